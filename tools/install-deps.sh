@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests, the sanitizer and fuzz builds and
+# the Windows cross-build check need, from Debian's packages.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+  cmake ninja-build g++ clang libclang-rt-14-dev \
+  qt6-base-dev libgl-dev qt6-qpa-plugins \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
+  xvfb xauth fonts-dejavu-core sed binutils
