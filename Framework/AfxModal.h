@@ -1,0 +1,70 @@
+// AfxModal: every modal interaction of the program (message boxes, dialogs,
+// the file dialogs, the print dialogs, the About box) goes through here, so a
+// test can answer it in advance and never block.
+//
+// Normal runs show real Qt dialogs. After AfxTest::EnableScriptedModals(),
+// nothing modal is ever shown: each interaction takes the next scripted
+// answer of its kind, or its default answer when none is queued (message box:
+// its first button; dialog: Cancel; file dialog: Cancel; print dialog: Cancel),
+// and every message box text is recorded.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AfxTypes.h"
+
+class CDialog;
+
+// Shows a message box with the application's name as caption. type holds the
+// buttons (MB_OK, MB_OKCANCEL, MB_YESNO) and icon. Returns IDOK, IDCANCEL, ...
+int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+
+namespace AfxTest {
+
+struct MessageBoxRecord {
+    std::string text;
+    UINT type;
+};
+
+// Turns scripted mode on (for tests); off again with false.
+void EnableScriptedModals(bool on = true);
+bool ScriptedModals();
+
+// The next AfxMessageBox returns result.
+void AnswerNextMessageBox(int result);
+
+// The next CDialog::DoModal builds the dialog and its controls, runs
+// OnInitDialog, then calls script with the dialog. The script acts as the
+// user: sets control texts, presses buttons (e.g. via OnOK/OnCancel or a
+// QTest click). If the dialog is still open when the script returns, it ends
+// with IDCANCEL.
+void AnswerNextDialog(std::function<void(CDialog&)> script);
+
+// The next file dialog (Open or Save As) returns path; nullopt is Cancel.
+// The dialog's title and proposed name are recorded.
+void AnswerNextFileDialog(std::optional<std::string> path);
+
+// The next Print or Print Setup dialog ends with OK (true) or Cancel.
+void AnswerNextPrintDialog(bool ok);
+
+// What message boxes were shown since the last ClearRecords, oldest first.
+const std::vector<MessageBoxRecord>& MessageBoxesShown();
+struct FileDialogRecord {
+    std::string title;
+    std::string proposedName;
+};
+const std::vector<FileDialogRecord>& FileDialogsShown();
+void ClearRecords();
+
+// Framework-internal: the queued answers, taken in order.
+std::optional<int> TakeMessageBoxAnswer();
+std::optional<std::function<void(CDialog&)>> TakeDialogScript();
+std::optional<std::optional<std::string>> TakeFileDialogAnswer();
+std::optional<bool> TakePrintDialogAnswer();
+void RecordMessageBox(const std::string& text, UINT type);
+void RecordFileDialog(const std::string& title, const std::string& proposedName);
+
+}  // namespace AfxTest
