@@ -1,0 +1,172 @@
+#include "CrlfText.h"
+
+#include <cerrno>
+#include <system_error>
+
+std::string FileFailure(const std::string& path, const char* what, int error) {
+    std::string reason = path + ": " + what;
+    if (error != 0) {
+        reason += ": " + std::generic_category().message(error);
+    }
+    return reason;
+}
+
+// ---------------------------------------------------------------- CrlfReader
+
+CrlfReader::~CrlfReader() {
+    Close();
+}
+
+MemoStatus CrlfReader::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    readError_ = 0;
+    atEnd_ = false;
+    next_ = end_ = 0;
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+        return MemoStatus::Fail(FileFailure(path, "cannot open for reading", errno));
+    }
+    return MemoStatus::Ok();
+}
+
+int CrlfReader::Peek() {
+    if (next_ == end_) {
+        if (file_ == nullptr || atEnd_) {
+            return EOF;
+        }
+        errno = 0;
+        end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        next_ = 0;
+        if (end_ == 0) {
+            if (std::ferror(file_) != 0) {
+                readError_ = errno != 0 ? errno : EIO;
+            }
+            atEnd_ = true;
+            return EOF;
+        }
+    }
+    return buffer_[next_];
+}
+
+int CrlfReader::Get() {
+    const int c = Peek();
+    if (c == EOF) {
+        return EOF;
+    }
+    ++next_;
+    if (c == '\r' && Peek() == '\n') {
+        ++next_;
+        return '\n';
+    }
+    return c;
+}
+
+MemoStatus CrlfReader::Status() const {
+    if (readError_ != 0) {
+        return MemoStatus::Fail(FileFailure(path_, "cannot read", readError_));
+    }
+    return MemoStatus::Ok();
+}
+
+MemoStatus CrlfReader::Close() {
+    MemoStatus status = Status();
+    if (file_ != nullptr) {
+        std::fclose(file_);  // nothing was written, so nothing can be lost here
+        file_ = nullptr;
+    }
+    next_ = end_ = 0;
+    readError_ = 0;
+    atEnd_ = false;
+    return status;
+}
+
+// ---------------------------------------------------------------- CrlfWriter
+
+CrlfWriter::~CrlfWriter() {
+    Close();
+}
+
+MemoStatus CrlfWriter::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    failure_.clear();
+    used_ = 0;
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        return MemoStatus::Fail(FileFailure(path, "cannot create", errno));
+    }
+    return MemoStatus::Ok();
+}
+
+void CrlfWriter::Remember(const char* what, int error) {
+    if (failure_.empty()) {
+        failure_ = FileFailure(path_, what, error != 0 ? error : EIO);
+    }
+}
+
+bool CrlfWriter::Drain() {
+    const std::size_t size = used_;
+    used_ = 0;
+    if (size == 0) {
+        return true;
+    }
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, size, file_) != size) {
+        Remember("cannot write", errno);
+        return false;
+    }
+    return true;
+}
+
+bool CrlfWriter::Write(std::string_view text) {
+    if (file_ == nullptr || !failure_.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        // Room for the two bytes of a line end.
+        if (pending_.size() - used_ < 2 && !Drain()) {
+            return false;
+        }
+        if (c == '\n') {
+            pending_[used_++] = '\r';
+        }
+        pending_[used_++] = c;
+    }
+    return true;
+}
+
+MemoStatus CrlfWriter::Status() const {
+    if (!failure_.empty()) {
+        return MemoStatus::Fail(failure_);
+    }
+    return MemoStatus::Ok();
+}
+
+MemoStatus CrlfWriter::Flush() {
+    if (file_ != nullptr && failure_.empty() && Drain()) {
+        errno = 0;
+        if (std::fflush(file_) != 0) {
+            Remember("cannot write", errno);
+        }
+    }
+    return Status();
+}
+
+MemoStatus CrlfWriter::Close() {
+    if (file_ == nullptr) {
+        return Status();
+    }
+    Flush();
+    errno = 0;
+    if (std::fclose(file_) != 0) {
+        Remember("cannot close", errno);
+    }
+    file_ = nullptr;
+    used_ = 0;
+    MemoStatus status = Status();
+    failure_.clear();
+    return status;
+}

@@ -1,0 +1,418 @@
+// A whole Fill In Data run on real files in a temporary folder: the memos it
+// puts in the table, the exact bytes of both logs, and every way it refuses.
+#include "MemoStore.h"
+#include "TestMemoGenerator.h"
+#include "TestMemoRun.h"
+
+#include "GeneratorTestFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace std::string_literals;
+
+namespace {
+
+// n printable characters, no CR and no NUL, the same for the same seed.
+std::string Characters(std::size_t n, unsigned seed = 1) {
+    std::string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out.push_back(static_cast<char>('!' + (seed >> 16) % 94));
+    }
+    return out;
+}
+
+std::string Prefix(int i) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "MEMO#%.4d    ", i);
+    return prefix;
+}
+
+class GeneratorRunTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        source_ = PathOf("random.dat");
+        idLog_ = PathOf("hashout.tst");
+        memoLog_ = PathOf("memoout.txt");
+    }
+
+    // What the view's handler does after the dialog's OK: open, check, empty
+    // the table, generate, close. Returns the first failure.
+    MemoStatus Fill(const FillParameters& params) {
+        TestMemoRun run;
+        MemoStatus status = run.Open(source_, idLog_, memoLog_);
+        if (status) {
+            status = run.Prepare(params);
+        }
+        if (status) {
+            FreeMemoTexts(*table_);
+            ResetMemoTable(*table_);
+            count_ = 0;
+            shown_.clear();
+            status = run.Generate(*table_, count_, [this](int k) {
+                // The slot is filled and the count not yet advanced.
+                EXPECT_EQ(k, count_);
+                EXPECT_NE(GetMemoText(*table_, k), nullptr);
+                shown_.push_back(k);
+            });
+        }
+        const MemoStatus closed = run.Close();
+        return status ? closed : status;
+    }
+
+    // Two memos that a refused run must leave alone.
+    void PutTwoMemos() {
+        AppendMemo("keep me", ComputeMemoId("keep me"), count_, *table_);
+        AppendMemo("and me", ComputeMemoId("and me"), count_, *table_);
+    }
+
+    void ExpectTwoMemosUnchanged() {
+        EXPECT_EQ(count_, 2);
+        EXPECT_STREQ(GetMemoText(*table_, 0), "keep me");
+        EXPECT_STREQ(GetMemoText(*table_, 1), "and me");
+        EXPECT_EQ(GetMemoText(*table_, 2), nullptr);
+    }
+
+    void ExpectLogsEmpty() {
+        EXPECT_TRUE(std::filesystem::exists(idLog_));
+        EXPECT_TRUE(std::filesystem::exists(memoLog_));
+        EXPECT_EQ(ReadBytes(idLog_), "");
+        EXPECT_EQ(ReadBytes(memoLog_), "");
+    }
+
+    std::string Text(int k) const {
+        const char* text = GetMemoText(*table_, k);
+        return text != nullptr ? text : "<empty slot>";
+    }
+
+    std::string source_, idLog_, memoLog_;
+    std::unique_ptr<MemoTable> table_ = std::make_unique<MemoTable>();
+    int count_ = 0;
+    std::vector<int> shown_;
+};
+
+TEST_F(GeneratorRunTest, DefaultsGenerate200MemosOf133Characters) {
+    const std::string characters = Characters(24000);  // exactly what the run takes
+    WriteBytes(source_, characters);
+    ASSERT_TRUE(Fill(FillParameters{}));
+
+    ASSERT_EQ(count_, 200);
+    std::string memoLog, idLog;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = Prefix(i) + characters.substr(static_cast<std::size_t>(i) * 120, 120);
+        ASSERT_EQ(Text(i), text);
+        EXPECT_EQ(text.size(), 133u);
+        EXPECT_EQ((*table_)[static_cast<std::size_t>(i)].id, static_cast<int16_t>(ComputeMemoId(text.c_str())));
+        memoLog += text + "\t\r\n";
+        idLog += std::to_string(i) + "\t" + std::to_string(ComputeMemoId(text.c_str())) + "\r\n";
+        EXPECT_EQ(shown_[static_cast<std::size_t>(i)], i);
+    }
+    EXPECT_EQ(ReadBytes(memoLog_), memoLog);
+    EXPECT_EQ(ReadBytes(idLog_), idLog);
+}
+
+TEST_F(GeneratorRunTest, GoldenBytesOfBothLogs) {
+    // Four memos of two characters, memo 2 left out; the CR LF after "ab"
+    // reaches memo 1 as a single LF.
+    WriteBytes(source_, "ab\r\ncdefgh");
+    ASSERT_TRUE(Fill({4, 2, 2}));
+
+    EXPECT_EQ(ReadBytes(memoLog_),
+              "MEMO#0000    ab\t\r\n"
+              "MEMO#0001    \r\nc\t\r\n"
+              "MEMO#0003    fg\t\r\n");
+    EXPECT_EQ(ReadBytes(idLog_),
+              "0\t27457\r\n"
+              "1\t216\r\n"
+              "3\t27719\r\n");
+    ASSERT_EQ(count_, 3);
+    EXPECT_EQ(Text(1), "MEMO#0001    \nc");
+    EXPECT_EQ(Text(2), "MEMO#0003    fg");
+    EXPECT_EQ((*table_)[0].id, 27457);
+    EXPECT_EQ((*table_)[1].id, 216);
+    EXPECT_EQ((*table_)[2].id, 27719);
+}
+
+TEST_F(GeneratorRunTest, LineFeedInTheSourceSplitsTheMemoLogLine) {
+    WriteBytes(source_, "x\r\ny");
+    ASSERT_TRUE(Fill({1, 3, 0}));
+    EXPECT_EQ(Text(0), "MEMO#0000    x\ny");
+    EXPECT_EQ(ReadBytes(memoLog_), "MEMO#0000    x\r\ny\t\r\n");
+    EXPECT_EQ(ReadBytes(idLog_), "0\t" + std::to_string(ComputeMemoId("MEMO#0000    x\ny")) + "\r\n");
+}
+
+TEST_F(GeneratorRunTest, SizeZeroGivesThePrefixAlone) {
+    WriteBytes(source_, "");  // nothing is needed, so an empty source will do
+    ASSERT_TRUE(Fill({1, 0, 0}));
+    EXPECT_EQ(Text(0), "MEMO#0000    ");
+    EXPECT_EQ((*table_)[0].id, 2595);
+    EXPECT_EQ(ReadBytes(memoLog_), "MEMO#0000    \t\r\n");
+    EXPECT_EQ(ReadBytes(idLog_), "0\t2595\r\n");
+}
+
+TEST_F(GeneratorRunTest, DifferencesLeaveAWindowOut) {
+    WriteBytes(source_, Characters(200));
+    ASSERT_TRUE(Fill({200, 1, 10}));
+    ASSERT_EQ(count_, 195);
+    EXPECT_EQ(Text(189).substr(0, 13), Prefix(189));
+    EXPECT_EQ(Text(190).substr(0, 13), Prefix(195));  // slot 190 holds memo 195
+    EXPECT_EQ(Text(194).substr(0, 13), Prefix(199));
+
+    std::vector<int> logged;
+    const std::string idLog = ReadBytes(idLog_);
+    for (std::size_t at = 0; at < idLog.size(); at = idLog.find("\r\n", at) + 2) {
+        logged.push_back(std::atoi(idLog.c_str() + at));
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < 200; ++i) {
+        if (i < 190 || i > 194) {
+            expected.push_back(i);
+        }
+    }
+    EXPECT_EQ(logged, expected);
+}
+
+TEST_F(GeneratorRunTest, CharacterLimitAtTheBoundaries) {
+    const struct {
+        int n, s;
+        bool accepted;
+    } cases[] = {
+        {249, 200, true},
+        {250, 200, false},
+        {10000, 5, false},
+        {10000, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.s));
+        WriteBytes(source_, Characters(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.s)));
+        FreeMemoTexts(*table_);
+        ResetMemoTable(*table_);
+        count_ = 0;
+        PutTwoMemos();
+        const MemoStatus status = Fill({c.n, c.s, 0});
+        if (c.accepted) {
+            EXPECT_TRUE(status) << status.reason;
+            EXPECT_EQ(count_, c.n);
+        } else {
+            EXPECT_EQ(status.reason, TOO_MANY_CHARACTERS_MESSAGE);
+            ExpectTwoMemosUnchanged();
+            ExpectLogsEmpty();
+        }
+    }
+}
+
+TEST_F(GeneratorRunTest, EqualRunsGiveEqualMemos) {
+    WriteBytes(source_, Characters(3000, 7) + "\r\n" + Characters(100, 9));
+    ASSERT_TRUE(Fill({120, 25, 7}));
+    std::vector<std::pair<std::string, int16_t>> first;
+    for (int k = 0; k < count_; ++k) {
+        first.emplace_back(Text(k), (*table_)[static_cast<std::size_t>(k)].id);
+    }
+    const std::string firstMemoLog = ReadBytes(memoLog_);
+    const std::string firstIdLog = ReadBytes(idLog_);
+
+    ASSERT_TRUE(Fill({120, 25, 7}));
+    ASSERT_EQ(count_, static_cast<int>(first.size()));
+    for (int k = 0; k < count_; ++k) {
+        EXPECT_EQ(Text(k), first[static_cast<std::size_t>(k)].first);
+        EXPECT_EQ((*table_)[static_cast<std::size_t>(k)].id, first[static_cast<std::size_t>(k)].second);
+    }
+    EXPECT_EQ(ReadBytes(memoLog_), firstMemoLog);
+    EXPECT_EQ(ReadBytes(idLog_), firstIdLog);
+}
+
+TEST_F(GeneratorRunTest, ShortSourceIsRefusedAndChangesNothing) {
+    WriteBytes(source_, Characters(100));
+    PutTwoMemos();
+    TestMemoRun run;
+    ASSERT_TRUE(run.Open(source_, idLog_, memoLog_));
+    const MemoStatus status = run.Prepare({10, 20, 0});
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason, source_ + ": too short: it holds 100 characters, and 10 memos of 20 "
+                                       "characters need 200.");
+    // A handler that went on anyway still gets nothing generated.
+    EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
+    EXPECT_TRUE(run.Close());
+    ExpectTwoMemosUnchanged();
+    ExpectLogsEmpty();
+}
+
+TEST_F(GeneratorRunTest, SourceIsCountedAfterCrLfTranslation) {
+    std::string lines;
+    for (int i = 0; i < 100; ++i) {
+        lines += "\r\n";
+    }
+    WriteBytes(source_, lines);  // 200 bytes, 100 characters
+    const MemoStatus refused = Fill({1, 101, 0});
+    EXPECT_NE(refused.reason.find("it holds 100 characters"), std::string::npos) << refused.reason;
+
+    ASSERT_TRUE(Fill({1, 100, 0}));
+    EXPECT_EQ(Text(0), Prefix(0) + std::string(100, '\n'));
+}
+
+TEST_F(GeneratorRunTest, MissingSourceIsReportedAndLogsAreEmptied) {
+    WriteBytes(idLog_, "old ids\r\n");
+    WriteBytes(memoLog_, "old memos\r\n");
+    PutTwoMemos();
+    TestMemoRun run;
+    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.reason.find(source_ + ": cannot open for reading"), std::string::npos)
+        << opened.reason;
+    EXPECT_EQ(run.Prepare({1, 0, 0}).reason, opened.reason);
+    EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
+    EXPECT_TRUE(run.Close());
+    ExpectTwoMemosUnchanged();
+    ExpectLogsEmpty();
+}
+
+TEST_F(GeneratorRunTest, EveryFileThatCannotOpenIsNamed) {
+    memoLog_ = PathOf("no-such-folder/memoout.txt");
+    TestMemoRun run;
+    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.reason.find(source_ + ": cannot open for reading"), 0u) << opened.reason;
+    EXPECT_NE(opened.reason.find("\n" + memoLog_ + ": cannot create"), std::string::npos)
+        << opened.reason;
+    EXPECT_FALSE(run.Prepare({0, 0, 0}));
+}
+
+TEST_F(GeneratorRunTest, CancelLeavesBothLogsEmpty) {
+    WriteBytes(source_, Characters(10));
+    WriteBytes(idLog_, "old ids\r\n");
+    WriteBytes(memoLog_, "old memos\r\n");
+    TestMemoRun run;
+    ASSERT_TRUE(run.Open(source_, idLog_, memoLog_));
+    EXPECT_TRUE(run.Close());
+    ExpectLogsEmpty();
+    EXPECT_EQ(ReadBytes(source_), Characters(10));
+}
+
+TEST_F(GeneratorRunTest, NoMemosLeavesTableAndLogsEmpty) {
+    WriteBytes(source_, "");
+    PutTwoMemos();
+    ASSERT_TRUE(Fill({0, 120, 0}));
+    EXPECT_EQ(count_, 0);
+    EXPECT_EQ(GetMemoText(*table_, 0), nullptr);
+    ExpectLogsEmpty();
+}
+
+TEST_F(GeneratorRunTest, ParametersOutsideTheDialogRangesAreRefused) {
+    WriteBytes(source_, Characters(20000));
+    const FillParameters cases[] = {
+        {-1, 0, 0}, {10001, 0, 0}, {1, -1, 0}, {1, 201, 0}, {1, 1, -1}, {1, 1, 1001},
+    };
+    for (const auto& params : cases) {
+        const MemoStatus status = Fill(params);
+        EXPECT_NE(status.reason.find("must lie between"), std::string::npos)
+            << params.numMemos << " " << params.memoSize << " " << params.numDiffs;
+    }
+    EXPECT_TRUE(Fill({MAX_NUM_MEMOS, 0, MAX_NUM_DIFFS}));
+    EXPECT_TRUE(Fill({1, MAX_MEMO_SIZE, 0}));
+}
+
+TEST_F(GeneratorRunTest, GenerateRunsOnceAndOnlyWhereTheMemosFit) {
+    WriteBytes(source_, Characters(10));
+    TestMemoRun run;
+    ASSERT_TRUE(run.Open(source_, idLog_, memoLog_));
+    ASSERT_TRUE(run.Prepare({2, 1, 0}));
+    EXPECT_FALSE(run.Prepare({2, 1, 0}));
+
+    int nearlyFull = MAX_MEMOS - 1;
+    EXPECT_FALSE(run.Generate(*table_, nearlyFull, nullptr));
+    EXPECT_EQ(nearlyFull, MAX_MEMOS - 1);
+    EXPECT_EQ(GetMemoText(*table_, MAX_MEMOS - 1), nullptr);
+
+    EXPECT_TRUE(run.Generate(*table_, count_, nullptr));
+    EXPECT_EQ(count_, 2);
+    EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
+    EXPECT_EQ(count_, 2);
+    EXPECT_TRUE(run.Close());
+}
+
+TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    WriteBytes(source_, Characters(50));
+    memoLog_ = "/dev/full";
+    const MemoStatus status = Fill({10, 5, 0});
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find("/dev/full: cannot write"), std::string::npos) << status.reason;
+    EXPECT_EQ(count_, 10);
+    // The other log is whole.
+    const std::string idLog = ReadBytes(idLog_);
+    EXPECT_EQ(std::count(idLog.begin(), idLog.end(), '\n'), 10);
+}
+
+TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
+    source_ = folder_.string();
+    TestMemoRun run;
+    if (!run.Open(source_, idLog_, memoLog_)) {
+        GTEST_SKIP() << "a folder does not open as a file here";
+    }
+    const MemoStatus status = run.Prepare({1, 1, 0});
+    EXPECT_NE(status.reason.find(source_ + ": cannot read"), std::string::npos) << status.reason;
+    EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
+}
+
+#ifndef _WIN32
+// Points QUILLET_DRIVE_C and the working folder somewhere else for one test.
+class ScopedDriveAndFolder {
+public:
+    ScopedDriveAndFolder(const std::string& drive, const std::string& folder) {
+        if (const char* old = std::getenv("QUILLET_DRIVE_C")) {
+            oldDrive_ = old;
+            hadDrive_ = true;
+        }
+        oldFolder_ = std::filesystem::current_path();
+        setenv("QUILLET_DRIVE_C", drive.c_str(), 1);
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedDriveAndFolder() {
+        std::filesystem::current_path(oldFolder_);
+        if (hadDrive_) {
+            setenv("QUILLET_DRIVE_C", oldDrive_.c_str(), 1);
+        } else {
+            unsetenv("QUILLET_DRIVE_C");
+        }
+    }
+    ScopedDriveAndFolder(const ScopedDriveAndFolder&) = delete;
+    ScopedDriveAndFolder& operator=(const ScopedDriveAndFolder&) = delete;
+
+private:
+    std::string oldDrive_;
+    bool hadDrive_ = false;
+    std::filesystem::path oldFolder_;
+};
+
+TEST_F(GeneratorRunTest, DefaultFilesAreTheWorkingFoldersSourceAndTheMappedLogs) {
+    const std::string drive = PathOf("drive_c");
+    std::filesystem::create_directory(drive);
+    WriteBytes(source_, "xy");
+    ScopedDriveAndFolder scope(drive, folder_.string());
+
+    TestMemoRun run;
+    ASSERT_TRUE(run.OpenDefaultFiles());
+    ASSERT_TRUE(run.Prepare({1, 2, 0}));
+    ASSERT_TRUE(run.Generate(*table_, count_, nullptr));
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(ReadBytes(drive + "/memoout.txt"), "MEMO#0000    xy\t\r\n");
+    EXPECT_EQ(ReadBytes(drive + "/hashout.tst"),
+              "0\t" + std::to_string(ComputeMemoId("MEMO#0000    xy")) + "\r\n");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,163 @@
+// CR LF text files: the reader's and the writer's translation, byte for byte,
+// and how each reports a file it cannot use.
+#include "CrlfText.h"
+
+#include "GeneratorTestFiles.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+class CrlfTextTest : public TempFolderTest {
+protected:
+    // Everything a reader gives for a file holding bytes.
+    std::string ReadThrough(const std::string& bytes) {
+        const std::string path = PathOf("in.txt");
+        WriteBytes(path, bytes);
+        CrlfReader reader;
+        EXPECT_TRUE(reader.Open(path));
+        std::string got;
+        for (int c = reader.Get(); c != EOF; c = reader.Get()) {
+            got.push_back(static_cast<char>(c));
+        }
+        EXPECT_TRUE(reader.Close());
+        return got;
+    }
+
+    // The bytes a writer leaves on disk for text.
+    std::string WriteThrough(const std::string& text) {
+        const std::string path = PathOf("out.txt");
+        CrlfWriter writer;
+        EXPECT_TRUE(writer.Open(path));
+        EXPECT_TRUE(writer.Write(text));
+        EXPECT_TRUE(writer.Close());
+        return ReadBytes(path);
+    }
+};
+
+struct Translation {
+    std::string disk;     // bytes in the file
+    std::string program;  // characters in the program
+};
+
+const Translation kReadCases[] = {
+    {"", ""},
+    {"a\r\nb", "a\nb"},
+    {"\r\n\r\n", "\n\n"},
+    {"\r", "\r"},                     // lone CR at the end stays
+    {"a\rb", "a\rb"},                 // lone CR inside stays
+    {"\n", "\n"},                     // bare LF stays
+    {"\r\r\n", "\r\n"},               // only the CR right before the LF goes
+    {"\n\r", "\n\r"},
+    {"\x00\x1a\x80\xff\t"s, "\x00\x1a\x80\xff\t"s},  // every other byte is a character
+};
+
+TEST_F(CrlfTextTest, ReaderTurnsCrLfIntoLf) {
+    for (const auto& c : kReadCases) {
+        EXPECT_EQ(ReadThrough(c.disk), c.program) << "disk bytes: " << testing::PrintToString(c.disk);
+    }
+}
+
+TEST_F(CrlfTextTest, ReaderJoinsCrLfAcrossItsBuffer) {
+    // The CR is the last byte of the reader's first 8192-byte block.
+    const std::string lead(8191, 'a');
+    EXPECT_EQ(ReadThrough(lead + "\r\nz"), lead + "\nz");
+    EXPECT_EQ(ReadThrough(lead + "\r"), lead + "\r");
+}
+
+TEST_F(CrlfTextTest, ReaderKeepsGivingEofAtTheEnd) {
+    const std::string path = PathOf("one.txt");
+    WriteBytes(path, "x");
+    CrlfReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(reader.Get(), 'x');
+    EXPECT_EQ(reader.Get(), EOF);
+    WriteBytes(path, "xyz");  // grows after the end was seen
+    EXPECT_EQ(reader.Get(), EOF);
+}
+
+TEST_F(CrlfTextTest, ReaderNamesAMissingFile) {
+    CrlfReader reader;
+    const std::string path = PathOf("random.dat");
+    const MemoStatus status = reader.Open(path);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find(path), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find("cannot open"), std::string::npos) << status.reason;
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(reader.Get(), EOF);
+}
+
+TEST_F(CrlfTextTest, ReaderReportsAReadError) {
+    // A folder opens as a stream on some systems and then fails to read.
+    CrlfReader reader;
+    if (!reader.Open(folder_.string())) {
+        GTEST_SKIP() << "a folder does not open as a file here";
+    }
+    EXPECT_EQ(reader.Get(), EOF);
+    const MemoStatus status = reader.Status();
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find("cannot read"), std::string::npos) << status.reason;
+    EXPECT_FALSE(reader.Close());
+}
+
+TEST_F(CrlfTextTest, WriterTurnsLfIntoCrLf) {
+    const Translation cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\nb"},
+        {"\r\n\r\n", "\n\n"},
+        {"\r", "\r"},
+        {"\r\r\n", "\r\n"},
+        {"MEMO#0000    x\t\r\n", "MEMO#0000    x\t\n"},
+        {"a\x00\r\nb"s, "a\x00\nb"s},  // NUL bytes are written too
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WriteThrough(c.program), c.disk) << "text: " << testing::PrintToString(c.program);
+    }
+}
+
+TEST_F(CrlfTextTest, ReadingBackWhatWasWrittenGivesItBack) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) {
+        everyByte.push_back(static_cast<char>(b));
+    }
+    for (const std::string& text : {everyByte, "\r\r\n\n\r"s, "\n"s, "\r"s, "x\r\n\r"s}) {
+        EXPECT_EQ(ReadThrough(WriteThrough(text)), text) << testing::PrintToString(text);
+    }
+}
+
+TEST_F(CrlfTextTest, WriterEmptiesAnExistingFile) {
+    const std::string path = PathOf("log.txt");
+    WriteBytes(path, "old contents\r\n");
+    CrlfWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(CrlfTextTest, WriterNamesAFileItCannotCreate) {
+    const std::string path = PathOf("no-such-folder/memoout.txt");
+    CrlfWriter writer;
+    const MemoStatus status = writer.Open(path);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find(path), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find("cannot create"), std::string::npos) << status.reason;
+    EXPECT_FALSE(writer.Write("x"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(CrlfTextTest, WriterReportsAFullDisk) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    CrlfWriter writer;
+    ASSERT_TRUE(writer.Open("/dev/full"));
+    writer.Write("buffered until the flush\n");
+    const MemoStatus status = writer.Close();
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find("/dev/full: cannot write"), std::string::npos) << status.reason;
+}
+
+}  // namespace
