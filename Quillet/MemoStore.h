@@ -1,7 +1,9 @@
 // MemoStore: the memo table, the memo identifier and the memo database file.
 //
-// Standard library only: nothing here may include a Qt or framework header,
-// so the store is tested and fuzzed without a window.
+// Standard library only (plus the system's file calls behind AtomicFile, for
+// safe saves): nothing here may include a Qt or framework header, so the
+// store is tested and fuzzed without a window. Everything runs on the caller's
+// thread; nothing keeps state between calls.
 //
 // Ownership: a MemoEntry owns its text. Texts passed in are copied; a text
 // handed out by GetMemoText is lent and stays valid until its slot next
@@ -29,32 +31,46 @@ struct MemoEntry {
 using MemoTable = std::array<MemoEntry, MAX_MEMOS>;
 
 // Result of a file operation: ok, or a reason fit to show the user.
+// `missing` tells a file that is simply not there (the window stays silent:
+// there is nothing saved yet) from one that is there but damaged or unreadable
+// (the window shows the reason).
 struct MemoStatus {
     bool ok = true;
     std::string reason;
+    bool missing = false;
     explicit operator bool() const { return ok; }
     static MemoStatus Ok() { return {}; }
     static MemoStatus Fail(std::string why) { return {false, std::move(why)}; }
+    static MemoStatus Missing(std::string why) { return {false, std::move(why), true}; }
 };
 
 // Identifier of a text (bytes before its NUL): 151..32598.
 uint16_t ComputeMemoId(const char* text);
 
 // Copies text into slot `count` with identifier `id`, releasing any text the
-// slot held, then advances count. The caller keeps count below MAX_MEMOS.
+// slot held, then advances count. The buffer is exactly strlen(text) + 1.
+// Replacing slot k's text is the same call with a copy of k as count.
+// With count outside 0..MAX_MEMOS-1 (a full table) nothing happens: the
+// caller checks first and tells the user.
 void AppendMemo(const char* text, uint16_t id, int& count, MemoTable& table);
 
 // Moves the source slot's text and id into destination (releasing the
-// destination's old text) and leaves the source empty. Source must hold a text.
+// destination's old text) and leaves the source empty (no text, id 0). The
+// buffer itself changes hands, so nothing is allocated. Source should hold a
+// text; moving an empty slot empties the destination. A slot moved onto
+// itself stays as it was.
 void MoveMemo(MemoEntry& source, MemoEntry& destination);
 
-// The slot's text, lent; nullptr for an empty slot. index in 0..MAX_MEMOS-1.
+// The slot's text, lent until the slot next changes; nullptr for an empty
+// slot or an index outside 0..MAX_MEMOS-1.
 const char* GetMemoText(const MemoTable& table, int index);
 
 // Releases every text in all MAX_MEMOS slots; ids and count are untouched.
 void FreeMemoTexts(MemoTable& table);
 
-// Marks every slot empty (no text, id 0).
+// Marks every one of the MAX_MEMOS slots empty (no text, id 0). Callers run
+// FreeMemoTexts first; a slot that still holds a text has it released here
+// rather than leaked (slots own their texts), which changes nothing for them.
 void ResetMemoTable(MemoTable& table);
 
 // The memo database path: MEMO_FOLDER + MEMO_FILE, mapped for this system.
@@ -63,10 +79,39 @@ std::string MemoFilePath();
 // Writes slots 0..count-1 to path through a temporary file in the same folder
 // that replaces the target only when everything was written and synced.
 // On failure the old file is untouched and the reason says why.
+//  - Refused with nothing written: count outside 0..MAX_MEMOS, a slot below
+//    count without a text, a text longer than 32,767 bytes (the length field
+//    cannot carry it).
+//  - Creates no folder: a missing folder is a failure.
+//  - The bytes of a successful save are exactly the file format
+//    (MemoFileFormat.h): texts right after the index, in index order.
+// The table is only read, during the call.
 MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table);
 
+// The same, with every file-system step going through ops (AtomicFile.h), so
+// a test can make any one of them fail. ops is used only during the call.
+class FileOps;
+MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, FileOps& ops);
+
 // Empties the table, then fills it from the file at path. Returns the number
-// of slots filled (0 for a file that cannot be opened). A damaged file fills
-// only the records read before the damage; the diagnosis names it.
+// of slots filled (0 for a file that cannot be opened); the caller makes it
+// the table's count.
+//
+// The file is never trusted: the count, every length and every offset are
+// checked against the file's real size before use, and each text must end
+// with its NUL. Reading stops at the first damaged record and keeps the
+// records before it (returning how many), so a file damaged near its end
+// still yields its good memos; diagnosis says what is wrong and in which
+// record. A damaged count or an empty/short file fills nothing.
+//
+// Texts are taken from wherever their offsets point; bytes no record points
+// to are ignored; identifiers are kept exactly as stored. A NUL inside a
+// text's bytes ends that text, as it would anywhere in the program. Every
+// text buffer is exactly its text's length plus one, NUL-terminated. Nothing
+// is allocated beyond what the file holds, and at most MAX_MEMOS slots fill.
+//
+// diagnosis: ok for a well-formed file; `missing` set (and not ok) when there
+// is no file at path, which a caller may treat as "nothing saved yet"; not ok
+// with a reason for a file that is damaged or cannot be read.
 int ReadMemoFile(MemoTable& table, const char* path);
 int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis);

@@ -1,0 +1,25 @@
+// DrivePath: the program's fixed Windows paths, made usable on this system.
+//
+// The memo database and the generator's logs live at fixed Windows paths
+// ("C:\Palm\UserA\ostrel\Ostrel.dat", "c:\memoout.txt", ...). On Windows they
+// are used as written. Elsewhere drive C: is a folder: the one named by the
+// environment variable QUILLET_DRIVE_C, or ~/.local/share/Quillet/drive_c when
+// it is unset or empty. Standard library (and POSIX) only.
+#pragma once
+
+#include <string>
+
+// The path to open for windowsPath.
+//  - On Windows: windowsPath unchanged.
+//  - Elsewhere, a path beginning with drive C: (either case) has "C:" replaced
+//    by the drive folder and every backslash turned into '/':
+//    "C:\Palm\UserA\ostrel\Ostrel.dat" -> "<drive folder>/Palm/UserA/ostrel/Ostrel.dat".
+//  - Any other path (relative, like "random.dat", or on another drive) is
+//    returned unchanged.
+// The environment is read on every call, so a test may change it between
+// calls. Creates nothing on disk.
+std::string MapWindowsPath(const std::string& windowsPath);
+
+// The folder that stands for drive C: on this system (see above), without a
+// trailing '/'. Not meaningful on Windows, where drive C: is itself.
+std::string DriveCFolder();
