@@ -1,0 +1,53 @@
+// Working out the new definition line from the old one. Standard library only;
+// no file is touched here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Arguments.h"
+#include "DefinitionFinder.h"
+
+namespace defshift {
+
+// A change to the header: the bytes [offset, offset + old_length) give way to
+// `text`. Everything else, the rest of the line after the old value and the
+// line's own line end included, stays as it is.
+struct Edit {
+  // The definition line's first byte.
+  std::uint64_t offset = 0;
+  // "#define NAME", the white space after it and the old value.
+  std::uint64_t old_length = 0;
+  // "#define NAME<tab>VALUE": the value in decimal, "-" when negative, no
+  // "+", no leading zeros.
+  std::string text;
+
+  // True when the new text covers exactly the old bytes, so that writing it
+  // over them in place gives the finished line.
+  bool FitsInPlace() const { return text.size() == old_length; }
+};
+
+enum class PlanResult { kReady, kBadValue };
+
+// The new value for `operation`: add, subtract or set `amount`, anything else
+// keeps `old_value`. 32-bit two's complement, wrapping on overflow.
+std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value,
+                            std::int32_t amount);
+
+// Reads the value of `definition` (found for `name`) and plans the change.
+//
+// The value is a decimal integer when it is an optional sign and digits that
+// end the line or are followed by white space or a comment; only then can add,
+// subtract and the operations that keep the value use it, and only when it
+// fits in 32 bits. Set needs no old value and replaces whatever stands there
+// (up to a trailing comment). A definition continued on the next line by a
+// backslash is refused for every operation: changing it would leave half of
+// it behind.
+//
+// Returns kReady and fills *edit, or kBadValue and a reason in *reason.
+PlanResult PlanEdit(const Definition& definition, std::string_view name,
+                    std::int32_t operation, std::int32_t amount, Edit* edit,
+                    std::string* reason);
+
+}  // namespace defshift

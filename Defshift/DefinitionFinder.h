@@ -1,0 +1,57 @@
+// Finding the definition line of a constant in a C header. Standard library
+// only; the bytes come through ByteSource so that tests and the fuzz target can
+// feed them from memory in pieces of any size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace defshift {
+
+// What a definition line starts with, at its very first byte.
+inline constexpr std::string_view kDirective = "#define ";
+
+// White space inside a line: what ends a name on a definition line and what
+// stands between name and value. A line feed ends the line instead.
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A sequential reader of the header's bytes.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads the next bytes, at most `capacity`, into `buffer` and stores their
+  // number in *got; 0 means the end of the file. On a read error returns false
+  // and stores the reason in *error.
+  virtual bool Read(char* buffer, std::size_t capacity, std::size_t* got,
+                    std::string* error) = 0;
+};
+
+// The line that defines the constant.
+struct Definition {
+  // Offset of the line's first byte in the header.
+  std::uint64_t line_start = 0;
+  // The line's bytes without its line end. Starts with kDirective + name.
+  std::string content;
+  // "\r\n", "\n", or "" for a last line without a line end.
+  std::string line_end;
+};
+
+enum class FindResult { kFound, kNotFound, kReadError };
+
+// Reads `source` from where it stands (the start of the header) up to the end
+// of the first line that begins with "#define " and the whole of `name`: the
+// name must be followed by white space or by the end of the line. A line that
+// names a longer constant is passed over. Lines end in LF or CR LF, mixed as
+// they come, and may be of any length; a last line without a line end counts.
+//
+// `name` must pass CheckName() (no white space), so a match never spans lines.
+// On kFound fills *found; on kReadError stores the reason in *error and the
+// search ends there. Only the matched line is kept in memory.
+FindResult FindDefinition(ByteSource& source, std::string_view name,
+                          Definition* found, std::string* error);
+
+}  // namespace defshift

@@ -1,0 +1,39 @@
+// Defshift: changes the value of one integer constant in a C header.
+//
+//   Defshift <header> <name> <operation> <amount>
+//
+// Operation 1 adds the amount, 2 subtracts it, 3 sets the value to it; any
+// other number writes the value back unchanged. See ExitStatus.h for what the
+// exit status tells.
+#include <cstdio>
+
+#include "Arguments.h"
+#include "ChangeConstant.h"
+#include "ExitStatus.h"
+
+namespace {
+
+void Complain(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "Defshift: %s: %s\n", path.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace defshift;
+  if (argc - 1 < kRequiredArguments) return kExitTooFewArguments;
+
+  const Request request = ParseCommandLine(argc, argv);
+  if (const std::string why = CheckName(request.name); !why.empty()) {
+    Complain(request.path, why);
+    return kExitBadName;
+  }
+
+  const Outcome outcome = ChangeConstant(request);
+  if (outcome.status == kExitNotFound) {
+    std::fputs(kNotFoundMessage, stdout);
+  } else if (outcome.status != kExitChanged) {
+    Complain(request.path, outcome.reason);
+  }
+  return outcome.status;
+}

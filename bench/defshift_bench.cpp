@@ -1,0 +1,169 @@
+// Times whole runs of Defshift and of GNU `sed -i` making the same change to
+// the same 50 MB header, and reports sed's time over Defshift's: how many
+// times faster Defshift is. Every run flips the value back and forth, so the
+// header keeps its size and both programs see the same file.
+//
+// Cases: the definition near the top and near the bottom (a change of the
+// same width, which Defshift writes in place), and 9 <-> 10 near the top (a
+// change of width, which Defshift writes through a new copy of the header).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kHeaderBytes = 50u << 20;
+
+struct Case {
+  const char* label;   // benchmark name part
+  const char* title;   // what the report calls it
+  bool near_top;
+  const char* low;     // the two values the run flips between
+  const char* high;
+  fs::path header;
+  bool raised = false;  // whether the header holds `high` now
+};
+
+std::vector<Case>& Cases() {
+  static std::vector<Case> cases = {
+      {"in_place_top", "in place, near the top", true, "41", "42", {}},
+      {"in_place_bottom", "in place, near the bottom", false, "41", "42", {}},
+      {"rewrite_width", "width change (rewrite), near the top", true, "9", "10", {}},
+  };
+  return cases;
+}
+
+// Filler definitions around one "#define TARGET<tab>value /* ... */" line.
+void WriteHeader(const fs::path& path, bool near_top, const std::string& value) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string target = "#define TARGET\t" + value + " /* the one to change */\r\n";
+  std::size_t written = 0;
+  const std::size_t target_at = near_top ? 4096 : kHeaderBytes - 4096;
+  bool placed = false;
+  for (long n = 0; written < kHeaderBytes; ++n) {
+    if (!placed && written >= target_at) {
+      out << target;
+      written += target.size();
+      placed = true;
+    }
+    const std::string line =
+        "#define FILLER_" + std::to_string(n) + "\t" + std::to_string(n % 1000) +
+        " /* generated */\r\n";
+    out << line;
+    written += line.size();
+  }
+}
+
+bool RunQuietly(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same edit for both programs: the first TARGET's value, to the other
+// of its two values.
+std::vector<std::string> Command(bool sed, const Case& c) {
+  const std::string from = c.raised ? c.high : c.low;
+  const std::string to = c.raised ? c.low : c.high;
+  if (sed) {
+    return {"sed", "-i",
+            "0,/^#define TARGET\\s/s/^#define TARGET\\s\\+" + from +
+                "\\b/#define TARGET\\t" + to + "/",
+            c.header.string()};
+  }
+  // Add or subtract the difference: operation 1 or 2.
+  return {DEFSHIFT_BINARY, c.header.string(), "TARGET", c.raised ? "2" : "1",
+          std::to_string(std::stoi(c.high) - std::stoi(c.low))};
+}
+
+void RunEdit(benchmark::State& state, bool sed, Case* c) {
+  for (auto _ : state) {
+    if (!RunQuietly(Command(sed, *c))) {
+      state.SkipWithError("the edit failed");
+      return;
+    }
+    c->raised = !c->raised;
+  }
+}
+
+// Keeps each benchmark's mean wall time per run, and passes every line on to
+// the usual console report.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so that a saved report stays plain text.
+  RatioReporter()
+      : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+        seconds_[run.run_name.function_name] =
+            run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  const std::map<std::string, double>& seconds() const { return seconds_; }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const fs::path folder = fs::temp_directory_path() /
+                          ("defshift_bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (Case& c : Cases()) {
+    c.header = folder / (std::string(c.label) + ".h");
+    WriteHeader(c.header, c.near_top, c.low);
+    for (const bool sed : {true, false}) {
+      const std::string name = std::string(sed ? "sed/" : "Defshift/") + c.label;
+      benchmark::RegisterBenchmark(name.c_str(), RunEdit, sed, &c)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
+    }
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nsed -i time / Defshift time on a %zu MB header (higher is better):\n",
+              kHeaderBytes >> 20);
+  for (const Case& c : Cases()) {
+    const auto sed = reporter.seconds().find(std::string("sed/") + c.label);
+    const auto ours = reporter.seconds().find(std::string("Defshift/") + c.label);
+    if (sed == reporter.seconds().end() || ours == reporter.seconds().end()) continue;
+    std::printf("  %-40s %8.1fx\n", c.title, sed->second / ours->second);
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}
