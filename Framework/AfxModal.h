@@ -17,10 +17,26 @@
 #include "AfxTypes.h"
 
 class CDialog;
+class CWnd;
+class QWidget;
 
 // Shows a message box with the application's name as caption. type holds the
 // buttons (MB_OK, MB_OKCANCEL, MB_YESNO) and icon. Returns IDOK, IDCANCEL, ...
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+
+// Who owns modal windows that are given no parent, and the caption of message
+// boxes. The application side installs its own (e.g.
+// AfxSetModalHooks(&AfxGetMainWnd, &AfxGetAppName)); either may be null.
+// Until then dialogs have no owner and message boxes take
+// QCoreApplication::applicationName() as caption. The hooks are called
+// each time a modal window opens, so they may answer null at any time.
+using AfxMainWndHook = CWnd* (*)();
+using AfxAppNameHook = LPCTSTR (*)();
+void AfxSetModalHooks(AfxMainWndHook mainWnd, AfxAppNameHook appName);
+// The owner widget for a modal window with no parent (the main window's
+// widget, or null), and the message box caption as the program's bytes.
+QWidget* AfxModalOwner();
+std::string AfxModalCaption();
 
 namespace AfxTest {
 

@@ -47,6 +47,7 @@ struct AFX_MSGMAP {
 };
 
 class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
 public:
     // Offers command nID with notification code nCode to this target. When a
     // handler exists: runs it (unless queryOnly) and returns TRUE. Derived
@@ -74,7 +75,7 @@ protected:                                                      \
         return GetThisMessageMap();                             \
     }                                                           \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {           \
-        using ThisClass = theClass;                             \
+        using ThisClass [[maybe_unused]] = theClass;            \
         using TheBaseClass = baseClass;                         \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 

@@ -5,13 +5,19 @@
 // Ownership: a CWnd that created its widget owns it and deletes it in
 // DestroyWindow or its destructor; one attached to a widget made elsewhere
 // (Attach with owns = false, e.g. a control inside a dialog) never deletes it.
-// The widget's own Qt children belong to the widget.
+// The widget's own Qt children belong to the widget. When Qt destroys the
+// widget first (with its parent), the CWnd is left without one
+// (GetSafeHwnd() null) rather than with a dangling pointer.
 #pragma once
+
+#include <map>
+#include <memory>
 
 #include "CCmdTarget.h"
 #include "CString.h"
 
 class QWidget;
+class AfxWndLink;
 class CDataExchange;
 class CFrameWnd;
 
@@ -27,42 +33,58 @@ public:
     QWidget* GetSafeHwnd() const { return m_hWnd; }
     QWidget* widget() const { return m_hWnd; }
 
-    // Binds this object to widget; owns says whether DestroyWindow deletes it.
+    // Binds this object to widget (letting go of any widget it had, deleting
+    // that one if owned); owns says whether DestroyWindow deletes it.
     void Attach(QWidget* widget, bool owns);
-    // Unbinds without deleting; returns the widget.
+    // Unbinds without deleting; returns the widget. Wrappers handed out by
+    // GetDlgItem are destroyed.
     QWidget* Detach();
 
     // Lets a window change its creation parameters; FALSE stops creation.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
     // TRUE: controls -> members, with validation; FALSE: members -> controls.
-    // Returns FALSE when a field failed validation (already reported).
+    // Returns FALSE when a field failed validation (already reported), or
+    // when the window has no widget yet.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
-    // The child control with this number as a CWnd (lent; lives as long as
-    // this window), or null.
+    // The child control with this number as a CWnd, or null: the object
+    // bound to it (e.g. by DDX_Control), else a wrapper of its kind (CEdit,
+    // CListBox, or CWnd) owned by this window. Lent; lives as long as this
+    // window's widget.
     CWnd* GetDlgItem(int nID) const;
+    // The nearest enclosing window that has a CWnd, or null. Lent.
     CWnd* GetParent() const;
     // The nearest frame window around this one, or null.
     CFrameWnd* GetParentFrame() const;
+    // A frame window answers itself, every other window null. CFrameWnd
+    // overrides it (`CFrameWnd* AsFrameWnd() override { return this; }`), so
+    // GetParentFrame finds a frame without this layer knowing the frame class.
+    virtual CFrameWnd* AsFrameWnd() { return nullptr; }
 
+    // The text of the window or control as bytes (see AfxWidgetText.h: text
+    // set and not changed by the user comes back byte for byte).
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;
 
+    // SW_HIDE hides, anything else shows; TRUE when it was visible before.
     BOOL ShowWindow(int nCmdShow);
+    // Schedules a repaint.
     void UpdateWindow();
     BOOL IsWindowVisible() const;
+    // TRUE when it was disabled before.
     BOOL EnableWindow(BOOL enable = TRUE);
     void SetFocus();
+    // Lets go of the widget, deleting it when owned; FALSE when there was none.
     virtual BOOL DestroyWindow();
 
     // A child control with number nID sent notification nCode: routes it
     // through OnCmdMsg (the message map, then whatever a subclass adds).
     virtual BOOL OnCommand(UINT nID, UINT nCode);
 
-    // The CWnd bound to widget, or null.
+    // The CWnd bound to widget (the one bound last), or null. Lent.
     static CWnd* FromHandle(QWidget* widget);
 
     // Default WM_CREATE behaviour: nothing to do, go on with creation.
@@ -74,4 +96,14 @@ protected:
 
     QWidget* m_hWnd = nullptr;
     bool m_ownsWidget = false;
+
+private:
+    friend class AfxWndLink;
+    // Ties this object to m_hWnd: a QObject child of the widget that clears
+    // m_hWnd when Qt destroys the widget first. Owned by the widget; this
+    // object deletes it when it lets go of the widget.
+    AfxWndLink* m_link = nullptr;
+    // Wrappers handed out by GetDlgItem, by control number; owned here and
+    // destroyed with this window.
+    mutable std::map<int, std::unique_ptr<CWnd>> m_dlgItems;
 };

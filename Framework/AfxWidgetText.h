@@ -1,0 +1,32 @@
+// AfxWidgetText: the text of a window or control as the program's bytes
+// (Windows-1252), whatever Qt widget shows it.
+//
+// Text that was set and has not been changed by the user since comes back
+// byte for byte, even where the widget cannot show it exactly: a lone LF or
+// lone CR in a multi-line editor (shown as a line break), tabs, bytes
+// 0x80-0xFF. Text the user changed is read from the widget: in a multi-line
+// editor every line break is CR LF, as typed; a character the code page lacks
+// is '?'. The bytes last set are kept on the widget itself, so every CWnd
+// wrapping it sees the same text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+// The widget's text: an edit's contents, a button's or label's caption, or
+// the window title of anything else.
+std::string AfxGetWidgetText(const QWidget* widget);
+// Shows bytes as the widget's text; for an editor this also clears its
+// modified flag and undo history.
+void AfxSetWidgetText(QWidget* widget, std::string_view bytes);
+
+// True for the widgets that serve as edit controls (single- or multi-line).
+bool AfxIsEditWidget(const QWidget* widget);
+
+// Edit controls count positions in bytes, where CR LF is two; the widget
+// counts characters, where a line break is one. These convert between the
+// two for an edit widget's current text (clamped to the text's ends).
+int AfxEditWidgetPosFromByte(const QWidget* edit, int bytePos);
+int AfxEditByteFromWidgetPos(const QWidget* edit, int widgetPos);

@@ -1,0 +1,30 @@
+// CFormView: a view laid out from a dialog template, as a child window with
+// no caption or border inside the frame. The form's controls exist once the
+// view is created (CreateView); their notifications (button clicks, list
+// selection changes) go through the view's message map. When the frame is
+// smaller than the form, the form scrolls inside the view.
+#pragma once
+
+#include "CScrollView.h"
+
+class CFormView : public CScrollView {
+    DECLARE_DYNAMIC(CFormView)
+public:
+    ~CFormView() override;
+
+    // The default fills the controls from the members (UpdateData(FALSE)).
+    void OnInitialUpdate() override;
+
+    // The template number the form is built from.
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+
+protected:
+    // Derived views pass their template number (e.g. IDD_..._FORM).
+    explicit CFormView(UINT nIDTemplate);
+
+    // The form: the template's controls at their places, the template's size.
+    // Null when the program has no such template.
+    QWidget* BuildScrollContents(QWidget* area) override;
+
+    UINT m_nIDTemplate;
+};

@@ -1,0 +1,43 @@
+// CListBox: a list box control (a QListWidget built from a template) seen
+// through the framework. Lines are the program's bytes; the widget shows them
+// through Windows-1252, with line breaks shown as spaces so that each line
+// stays one row, and tabs expanded when the list has LBS_USETABSTOPS.
+//
+// Changes the program makes (InsertString, DeleteString, ResetContent,
+// SetCurSel) never notify the parent; only the user's selection changes
+// (mouse, keyboard) send LBN_SELCHANGE, and only with LBS_NOTIFY.
+//
+// A CListBox wraps a control its dialog or form owns (Attach with owns =
+// false, DDX_Control or GetDlgItem); it never deletes the control.
+#pragma once
+
+#include "CWnd.h"
+
+class CListBox : public CWnd {
+    DECLARE_DYNAMIC(CListBox)
+public:
+    CListBox();
+    ~CListBox() override;
+
+    // The number of lines (0 without a control).
+    int GetCount() const;
+    // The selected line, or LB_ERR when none is selected.
+    int GetCurSel() const;
+    // Selects line nSelect (-1: none). LB_ERR when there is no such line
+    // (and for -1, as the platform answers).
+    int SetCurSel(int nSelect);
+    // The length in bytes of line nIndex, or LB_ERR when there is no such line.
+    int GetTextLen(int nIndex) const;
+    // Line nIndex into rString; returns its length, or LB_ERR (rString
+    // unchanged) when there is no such line.
+    int GetText(int nIndex, CString& rString) const;
+    // Inserts a line at nIndex (-1 or the count: at the end); later lines move
+    // down and nothing is ever re-sorted. Returns the index, or LB_ERR when
+    // nIndex is past the end.
+    int InsertString(int nIndex, LPCTSTR lpszItem);
+    // Removes line nIndex; later lines move up. Returns the lines left, or
+    // LB_ERR when there is no such line.
+    int DeleteString(UINT nIndex);
+    // Removes every line.
+    void ResetContent();
+};

@@ -1,0 +1,26 @@
+// Codepage1252: the one place where the program's bytes (Windows-1252, the
+// code page of every text Quillet keeps) become the characters a Qt widget
+// shows, and back.
+//
+// Every byte round-trips: the five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters U+0081,
+// U+008D, U+008F, U+0090 and U+009D, and come back as the same bytes. A
+// character the code page lacks becomes '?' (one '?' per character, also for
+// characters outside the Basic Multilingual Plane).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+// The characters of bytes, one per byte.
+QString Cp1252ToQString(std::string_view bytes);
+
+// The bytes of text, one per character; '?' where the code page has none.
+std::string QStringToCp1252(QStringView text);
+
+// The character of one byte, and the byte of one character (-1 when the code
+// page has none).
+char16_t Cp1252ToUnicode(unsigned char byte);
+int UnicodeToCp1252(char16_t ch);

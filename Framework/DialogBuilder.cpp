@@ -1,0 +1,355 @@
+#include "DialogBuilder.h"
+
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+#include "AfxWidgetText.h"
+#include "CWnd.h"
+#include "Codepage1252.h"
+
+namespace {
+
+constexpr char kIdProperty[] = "afxCtrlId";
+constexpr char kStyleProperty[] = "afxCtrlStyle";
+// Marks the template's BS_DEFPUSHBUTTON. Qt's own default flag does not do:
+// outside a QDialog it is dropped when an auto-default button loses focus.
+constexpr char kDefaultProperty[] = "afxDefPushButton";
+// The system icon size (SM_CXICON), which an SS_ICON control takes.
+constexpr int kIconSize = 32;
+// Default tab stops of list boxes and multi-line edits: every 32 dialog units.
+constexpr int kTabStopUnits = 32;
+
+// a * b / c rounded half away from zero, as the platform's MulDiv.
+int MulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = p >= 0 ? (2 * p + c) / (2 * c) : -((-2 * p + c) / (2 * c));
+    return static_cast<int>(q);
+}
+
+QFont DialogFont(const char* name, int pointSize) {
+    const QString family = QString::fromLatin1(name ? name : "");
+    QFont font(family, pointSize);
+    if (family.isEmpty() || QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
+        font = QFont(QStringLiteral("sans-serif"), pointSize);
+        font.setStyleHint(QFont::SansSerif);
+    }
+    return font;
+}
+
+// Draws list lines with tab characters expanded to fixed stops.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(qreal tabStop, QObject* parent) : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        opt.text = text;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        const bool selected = (opt.state & QStyle::State_Selected) != 0;
+        QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
+        layout.setWrapMode(QTextOption::NoWrap);
+        layout.setTabStopDistance(m_tabStop);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText
+                                                           : QPalette::Text));
+        painter->setClipRect(textRect);
+        painter->drawText(QRectF(textRect), text, layout);
+        painter->restore();
+    }
+
+private:
+    qreal m_tabStop;
+};
+
+// The keys of a multi-line editor inside a dialog or form, as on the
+// original platform: Tab moves to the next control (Qt does that once the
+// editor's tabChangesFocus is on) and Ctrl+Tab types a tab; without
+// ES_WANTRETURN, Enter presses the dialog's default button and Ctrl+Enter
+// breaks the line.
+class MultiLineKeys : public QObject {
+public:
+    MultiLineKeys(bool wantReturn, QPlainTextEdit* edit) : QObject(edit), m_wantReturn(wantReturn) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (edit == nullptr || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+        if (key->key() == Qt::Key_Tab && control) {
+            if (!edit->isReadOnly()) edit->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || m_wantReturn) return false;
+        if (control) {
+            if (!edit->isReadOnly()) edit->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        for (QPushButton* b : edit->window()->findChildren<QPushButton*>()) {
+            if (b->property(kDefaultProperty).toBool() && b->isEnabled() && b->isVisible()) {
+                b->click();
+                return true;
+            }
+        }
+        return true;  // no default button: the key does nothing, as there
+    }
+
+private:
+    bool m_wantReturn;
+};
+
+// A list box with one selection the user can move but never take away:
+// clicking below the lines or Ctrl+clicking the selected line leaves it
+// selected, as in a list box of the original platform. Qt would clear it.
+class SingleSelectionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        if (command == QItemSelectionModel::NoUpdate) return command;
+        return QItemSelectionModel::ClearAndSelect;
+    }
+};
+
+Qt::FocusPolicy FocusFor(DWORD style) {
+    return (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+Qt::ScrollBarPolicy ScrollFor(DWORD style, DWORD bar) {
+    return (style & bar) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+}
+
+// A static's '&' marks a mnemonic ("&&" is a plain '&'). With no control to
+// move to, the text is shown without the marks.
+QString WithoutMnemonics(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        else if (text[i] == u'&') continue;
+        out.append(text[i]);
+    }
+    return out;
+}
+
+QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host, const DialogBuilder::Notify& notify) {
+    auto* button = new QPushButton(Cp1252ToQString(item.text ? item.text : ""), host);
+    // A focused push button answers Enter, as in a dialog of the platform.
+    button->setAutoDefault(true);
+    if (item.kind == CtrlKind::DefPushButton) {
+        button->setDefault(true);
+        button->setProperty(kDefaultProperty, true);
+    }
+    button->setFocusPolicy(FocusFor(item.style));
+    const int id = item.id;
+    QObject::connect(button, &QPushButton::clicked, button, [notify, id] { notify(id, BN_CLICKED); });
+    return button;
+}
+
+QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder) {
+    if (item.style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(host);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit->setVerticalScrollBarPolicy(ScrollFor(item.style, WS_VSCROLL));
+        edit->setHorizontalScrollBarPolicy(ScrollFor(item.style, WS_HSCROLL));
+        // Tab moves between the dialog's controls; Ctrl+Tab types one.
+        edit->setTabChangesFocus(true);
+        edit->setTabStopDistance(builder.MapX(kTabStopUnits));
+        edit->document()->setDocumentMargin(2);
+        if (!(item.style & WS_BORDER)) edit->setFrameShape(QFrame::NoFrame);
+        edit->installEventFilter(new MultiLineKeys((item.style & ES_WANTRETURN) != 0, edit));
+        edit->setFocusPolicy(FocusFor(item.style));
+        AfxSetWidgetText(edit, item.text ? item.text : "");
+        return edit;
+    }
+    auto* edit = new QLineEdit(host);
+    AfxSetWidgetText(edit, item.text ? item.text : "");
+    edit->setFrame((item.style & WS_BORDER) != 0);
+    if (item.style & ES_NUMBER) {
+        static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    }
+    edit->setFocusPolicy(FocusFor(item.style));
+    return edit;
+}
+
+QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder,
+                     const DialogBuilder::Notify& notify) {
+    auto* list = new SingleSelectionList(host);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollBarPolicy(ScrollFor(item.style, WS_VSCROLL));
+    list->setHorizontalScrollBarPolicy(ScrollFor(item.style, WS_HSCROLL));
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(true);
+    list->setWordWrap(false);
+    if (!(item.style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
+    list->setFocusPolicy(FocusFor(item.style));
+    if (item.style & LBS_USETABSTOPS) {
+        list->setItemDelegate(new TabStopDelegate(builder.MapX(kTabStopUnits), list));
+    }
+    if (item.style & LBS_NOTIFY) {
+        // CListBox blocks this widget's signals while the program changes the
+        // lines, so only the user's selection changes reach the parent.
+        const int id = item.id;
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                         [notify, id] { notify(id, LBN_SELCHANGE); });
+    }
+    return list;
+}
+
+QWidget* MakeIcon(const DlgItemTemplate& item, QWidget* host) {
+    auto* label = new QLabel(host);
+    if (const IconTemplate* icon = AfxFindIcon(item.iconId)) {
+        QIcon images;
+        for (const char* path : icon->images) images.addFile(QString::fromUtf8(path));
+        label->setPixmap(images.pixmap(kIconSize, kIconSize));
+    }
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
+    auto* label = new QLabel(host);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setText(Cp1252ToQString(item.text ? item.text : ""));
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+// Gives a static with a mnemonic the next control that can take the focus
+// as its buddy, or shows its text without marks when there is none.
+void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
+    if ((style & SS_NOPREFIX) || !label->text().contains(u'&')) return;
+    if (next != nullptr) label->setBuddy(next);
+    else label->setText(WithoutMnemonics(label->text()));
+}
+
+}  // namespace
+
+DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
+    : m_template(tmpl), m_font(DialogFont(tmpl.fontName, tmpl.pointSize)) {
+    const QFontMetrics metrics(m_font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = (letters / 26 + 1) / 2;
+    m_baseY = metrics.height();
+}
+
+int DialogBuilder::MapX(int dialogUnits) const { return MulDiv(dialogUnits, m_baseX, 4); }
+int DialogBuilder::MapY(int dialogUnits) const { return MulDiv(dialogUnits, m_baseY, 8); }
+
+QRect DialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const {
+    return QRect(MapX(x), MapY(y), MapX(cx), MapY(cy));
+}
+
+QSize DialogBuilder::ClientSize() const {
+    return QSize(MapX(m_template.cx), MapY(m_template.cy));
+}
+
+QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) const {
+    host->setFont(m_font);
+    QPushButton* defaultButton = nullptr;
+    std::vector<QWidget*> made;
+    made.reserve(m_template.items.size());
+    for (const DlgItemTemplate& item : m_template.items) {
+        QWidget* control = nullptr;
+        switch (item.kind) {
+        case CtrlKind::PushButton:
+        case CtrlKind::DefPushButton:
+            control = MakeButton(item, host, notify);
+            if (item.kind == CtrlKind::DefPushButton && defaultButton == nullptr) {
+                defaultButton = static_cast<QPushButton*>(control);
+            }
+            break;
+        case CtrlKind::Edit: control = MakeEdit(item, host, *this); break;
+        case CtrlKind::ListBox: control = MakeListBox(item, host, *this, notify); break;
+        case CtrlKind::Static: control = MakeStatic(item, host); break;
+        case CtrlKind::Icon: control = MakeIcon(item, host); break;
+        }
+        control->setProperty(kIdProperty, item.id);
+        control->setProperty(kStyleProperty, static_cast<uint>(item.style));
+        QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
+        if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
+        control->setGeometry(place);
+        if (!(item.style & WS_VISIBLE)) control->setHidden(true);
+        made.push_back(control);
+    }
+
+    // Template order is tab order; a static's mnemonic leads to the next
+    // control that takes the focus.
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        QWidget* control = made[i];
+        if (auto* label = qobject_cast<QLabel*>(control); label && label->pixmap().isNull()) {
+            QWidget* next = nullptr;
+            for (std::size_t j = i + 1; j < made.size() && next == nullptr; ++j) {
+                if (made[j]->focusPolicy() != Qt::NoFocus) next = made[j];
+            }
+            BindMnemonic(label, m_template.items[i].style, next);
+        }
+        if (control->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    return defaultButton;
+}
+
+DialogBuilder::Notify DialogBuilder::NotifyWindow(QWidget* ownerWidget) {
+    QPointer<QWidget> owner(ownerWidget);
+    return [owner](int id, UINT code) {
+        if (owner.isNull()) return;
+        if (CWnd* wnd = CWnd::FromHandle(owner.data())) wnd->OnCommand(static_cast<UINT>(id), code);
+    };
+}
+
+int AfxControlId(const QWidget* control) {
+    const QVariant id = control ? control->property(kIdProperty) : QVariant();
+    return id.isValid() ? id.toInt() : -2;
+}
+
+DWORD AfxControlStyle(const QWidget* control) {
+    const QVariant style = control ? control->property(kStyleProperty) : QVariant();
+    return style.isValid() ? static_cast<DWORD>(style.toUInt()) : 0;
+}
+
+QWidget* AfxFindControl(const QWidget* host, int id) {
+    if (host == nullptr) return nullptr;
+    const QWidget* window = host->window();
+    for (QWidget* child : host->findChildren<QWidget*>()) {
+        if (AfxControlId(child) == id && child->window() == window) return child;
+    }
+    return nullptr;
+}
