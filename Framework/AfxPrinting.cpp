@@ -1,0 +1,81 @@
+#include "AfxPrinting.h"
+
+#include <QAbstractPrintDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "AfxModal.h"
+
+namespace {
+QString PdfPrinterFile() { return qEnvironmentVariable("QUILLET_PDF_PRINTER"); }
+}  // namespace
+
+bool AfxHasDefaultPrinter() {
+    return !PdfPrinterFile().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+}
+
+bool AfxSelectDefaultPrinter(QPrinter& printer) {
+    const QString pdf = PdfPrinterFile();
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return false;
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+bool AfxSelectNamedPrinter(QPrinter& printer, const std::string& name) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLocal8Bit(name.c_str()));
+    if (name.empty() || info.isNull()) return false;
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+bool AfxDoPrintDialog(QPrinter& printer, bool setupOnly) {
+    if (AfxTest::ScriptedModals()) {
+        const std::optional<bool> answer = AfxTest::TakePrintDialogAnswer();
+        return answer.value_or(false);
+    }
+    QPrintDialog dialog(&printer, AfxModalOwner());
+    dialog.setWindowTitle(setupOnly ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
+    if (setupOnly) {
+        // Print Setup chooses the printer and its paper; pages and copies
+        // belong to the Print dialog.
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool AfxPrintEmptyPages(QPrinter& printer, const std::string& docName, int pageCount) {
+    printer.setDocName(QString::fromLocal8Bit(docName.c_str()));
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    for (int page = 1; page < pageCount; ++page) {
+        if (!printer.newPage()) {
+            painter.end();
+            return false;
+        }
+    }
+    return painter.end();
+}
+
+void AfxCopyPrinterSetup(const QPrinter& source, QPrinter& target) {
+    target.setOutputFormat(source.outputFormat());
+    if (source.outputFormat() == QPrinter::NativeFormat) {
+        target.setPrinterName(source.printerName());
+    } else {
+        target.setOutputFileName(source.outputFileName());
+    }
+    target.setPageLayout(source.pageLayout());
+    target.setDocName(source.docName());
+}

@@ -1,0 +1,75 @@
+#include "AfxProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool UsesRegistry(const AfxProfileName& profile) {
+#ifdef _WIN32
+    return !profile.registryKey.empty();
+#else
+    (void)profile;
+    return false;
+#endif
+}
+}  // namespace
+
+std::unique_ptr<QSettings> AfxOpenProfile(const AfxProfileName& profile) {
+    if (UsesRegistry(profile)) {
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                           Q(profile.registryKey), Q(profile.appName));
+    }
+    if (profile.registryKey.empty()) {
+        // QSettings names the file after the organisation when the
+        // application part is empty: <config>/<app>.ini.
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           Q(profile.appName), QString());
+    }
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       Q(profile.registryKey), Q(profile.appName));
+}
+
+bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
+    if (UsesRegistry(profile)) {
+        const QString software = QStringLiteral("HKEY_CURRENT_USER\\Software\\");
+        {
+            QSettings keyLevel(software + Q(profile.registryKey), QSettings::NativeFormat);
+            keyLevel.remove(Q(profile.appName));
+            keyLevel.sync();
+            if (keyLevel.status() != QSettings::NoError) {
+                reason = "the registry key could not be deleted";
+                return false;
+            }
+            if (!keyLevel.childGroups().isEmpty() || !keyLevel.childKeys().isEmpty()) return true;
+        }
+        QSettings softwareLevel(QStringLiteral("HKEY_CURRENT_USER\\Software"),
+                                QSettings::NativeFormat);
+        softwareLevel.remove(Q(profile.registryKey));
+        return true;
+    }
+
+    QString fileName;
+    {
+        // Emptying through QSettings first keeps its in-process cache of the
+        // file in step with the disk.
+        std::unique_ptr<QSettings> settings = AfxOpenProfile(profile);
+        settings->clear();
+        settings->sync();
+        fileName = settings->fileName();
+    }
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
+        reason = "the file " + fileName.toStdString() + " could not be deleted";
+        return false;
+    }
+    if (!profile.registryKey.empty()) {
+        // The key's folder goes too once it is empty; rmdir refuses otherwise.
+        const QDir folder = QFileInfo(fileName).dir();
+        if (folder.dirName() == Q(profile.registryKey)) QDir().rmdir(folder.path());
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "CArchive.h"
+
+#include <QIODevice>
+
+CArchive::CArchive(QIODevice* pFile, UINT nMode) : m_pFile(pFile), m_nMode(nMode) {}
+
+void CArchive::Write(const void* lpBuf, UINT nCount) {
+    if (Failed()) return;
+    if (!IsStoring()) {
+        m_error = "the file was opened for reading";
+        return;
+    }
+    const qint64 written = m_pFile->write(static_cast<const char*>(lpBuf), nCount);
+    if (written != static_cast<qint64>(nCount)) m_error = m_pFile->errorString().toStdString();
+}
+
+UINT CArchive::Read(void* lpBuf, UINT nCount) {
+    if (Failed()) return 0;
+    if (!IsLoading()) {
+        m_error = "the file was opened for writing";
+        return 0;
+    }
+    const qint64 got = m_pFile->read(static_cast<char*>(lpBuf), nCount);
+    if (got < 0) {
+        m_error = m_pFile->errorString().toStdString();
+        return 0;
+    }
+    return static_cast<UINT>(got);
+}
+
+void CArchive::Fail(const std::string& reason) {
+    if (!Failed()) m_error = reason.empty() ? "the data could not be stored" : reason;
+}

@@ -1,0 +1,216 @@
+#include "CDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+
+#include "AfxFileDialog.h"
+#include "AfxModal.h"
+#include "AfxRes.h"
+#include "CArchive.h"
+#include "CDocTemplate.h"
+#include "CFrameWnd.h"
+#include "CView.h"
+#include "CWinApp.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
+namespace {
+QString Q(const char* localPath) { return QString::fromLocal8Bit(localPath ? localPath : ""); }
+
+std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+// A file nobody may write to counts as read-only even for a user (root)
+// whom the system would let write it anyway, like the read-only attribute.
+bool IsReadOnly(const QFileInfo& file) {
+    const QFileDevice::Permissions writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (file.permissions() & writeBits) == 0 || !file.isWritable();
+}
+
+// "No such file or directory" -> "No such file or directory."; Qt's error
+// texts come without a full stop.
+std::string Sentence(std::string reason) {
+    if (reason.empty()) reason = "unknown error";
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    if (reason.back() != '.') reason += '.';
+    return reason;
+}
+}  // namespace
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument() {
+    // A document deleted while views still point at it leaves them without one.
+    for (CView* view : m_viewList) view->m_pDocument = nullptr;
+}
+
+void CDocument::SetTitle(LPCTSTR lpszTitle) {
+    m_strTitle = lpszTitle;
+    for (CView* view : m_viewList) {
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+    const QFileInfo info(Q(lpszPathName));
+    m_strPathName = Local(info.absoluteFilePath());
+    SetTitle(Local(info.fileName()).c_str());
+    if (bAddToMRU) {
+        if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
+    }
+}
+
+void CDocument::AddView(CView* pView) {
+    if (pView == nullptr) return;
+    if (std::find(m_viewList.begin(), m_viewList.end(), pView) == m_viewList.end()) {
+        m_viewList.push_back(pView);
+    }
+    pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+    if (pView == nullptr) return;
+    m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+    if (pView->m_pDocument == this) pView->m_pDocument = nullptr;
+}
+
+void CDocument::DeleteContents() {}
+
+void CDocument::Serialize(CArchive&) {}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
+    QFile file(Q(lpszPathName));
+    if (QFileInfo(file.fileName()).isDir()) {
+        ReportFileError(lpszPathName, "it is a folder", false);
+        return FALSE;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(lpszPathName, Local(file.errorString()), false);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE);   // half-read contents are not the file's
+    CArchive ar(&file, CArchive::load);
+    Serialize(ar);
+    if (ar.Failed()) {
+        DeleteContents();
+        ReportFileError(lpszPathName, ar.Error(), false);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+    const QFileInfo target(Q(lpszPathName));
+    if (target.isDir()) {
+        ReportFileError(lpszPathName, "it is a folder", true);
+        return FALSE;
+    }
+    // The temporary file would replace a read-only file without asking.
+    if (target.exists() && IsReadOnly(target)) {
+        ReportFileError(lpszPathName, "the file is read-only", true);
+        return FALSE;
+    }
+    QSaveFile file(target.filePath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportFileError(lpszPathName, Local(file.errorString()), true);
+        return FALSE;
+    }
+    CArchive ar(&file, CArchive::store);
+    Serialize(ar);
+    if (ar.Failed()) {
+        file.cancelWriting();
+        ReportFileError(lpszPathName, ar.Error(), true);
+        return FALSE;
+    }
+    // commit() flushes, syncs and renames over the target; on failure the
+    // temporary file is removed and the target is as it was.
+    if (!file.commit()) {
+        ReportFileError(lpszPathName, Local(file.errorString()), true);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : m_viewList) {
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end()) {
+            frames.push_back(frame);
+        }
+    }
+    // Keep the document alive while its frames go: they detach its views.
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    for (CFrameWnd* frame : frames) frame->DestroyWindow();
+    m_bAutoDelete = autoDelete;
+
+    DeleteContents();
+    if (m_bAutoDelete) {
+        if (m_pDocTemplate != nullptr) m_pDocTemplate->RemoveDocument(this);
+        delete this;
+    }
+}
+
+BOOL CDocument::SaveModified() {
+    if (!IsModified()) return TRUE;
+    const std::string name = m_strPathName.IsEmpty() ? m_strTitle.str() : m_strPathName.str();
+    const std::string question = "\"" + name + "\" has changes that are not saved.\n\nSave them now?";
+    switch (AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+    std::string path = lpszPathName ? lpszPathName : "";
+    if (path.empty()) {
+        const std::string folder =
+            m_strPathName.IsEmpty() ? std::string() : Local(QFileInfo(Q(m_strPathName)).absolutePath());
+        if (!AfxPromptFileName(false, m_strTitle.str(), path, folder)) return FALSE;
+    }
+    if (!OnSaveDocument(path.c_str())) return FALSE;
+    if (bReplace) SetPathName(path.c_str());
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave() {
+    const QFileInfo file(Q(m_strPathName));
+    if (m_strPathName.IsEmpty() || !file.exists() || IsReadOnly(file)) return DoSave(nullptr);
+    return DoSave(m_strPathName);
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+void CDocument::ReportFileError(const char* lpszPathName, const std::string& reason, bool saving) {
+    const std::string text = std::string(saving ? "Could not save " : "Could not open ") + "\"" +
+                             (lpszPathName ? lpszPathName : "") + "\".\n\n" + Sentence(reason);
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,411 @@
+#include "CFrameWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
+
+#include "AfxKeys.h"
+#include "AfxRes.h"
+#include "AfxResources.h"
+#include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CRecentFileList.h"
+#include "CView.h"
+#include "CWinApp.h"
+
+namespace {
+// The Qt window of a frame. Closing it (close box, system menu, Alt+F4)
+// asks the frame, which decides and destroys the window itself.
+class AfxFrameWidget final : public QMainWindow {
+public:
+    explicit AfxFrameWidget(CFrameWnd* frame) : m_frame(frame) {}
+    // The frame lets go of this window; later close events are ignored.
+    void Forget() { m_frame = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (m_frame != nullptr) m_frame->OnClose();
+    }
+
+private:
+    CFrameWnd* m_frame;
+};
+
+QString Text(const char* bytes) { return QString::fromLocal8Bit(bytes ? bytes : ""); }
+
+bool IsRecentFileCommand(UINT id) { return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST; }
+
+// The window system's default size for a new main window: three quarters of
+// the screen, as the original platform gives an overlapped window.
+QSize DefaultFrameSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {640, 480};
+    const QRect area = screen->availableGeometry();
+    return {area.width() * 3 / 4, area.height() * 3 / 4};
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+    if (GetSafeHwnd() != nullptr) ReleaseWindow(false);
+}
+
+QMainWindow* CFrameWnd::GetMainWindow() const { return static_cast<QMainWindow*>(GetSafeHwnd()); }
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreateContext* pContext) {
+    if (GetSafeHwnd() != nullptr) return FALSE;
+    std::string docString;
+    if (AfxLoadString(nIDResource, docString)) m_strTitle = docString.substr(0, docString.find('\n'));
+
+    CREATESTRUCT cs;
+    cs.style = dwDefaultStyle;
+    cs.lpszName = m_strTitle;
+    if (!PreCreateWindow(cs)) return FALSE;
+    m_dwStyle = cs.style;
+
+    auto* window = new AfxFrameWidget(this);
+    Attach(window, true);
+    window->setWindowTitle(Text(m_strTitle));
+    window->resize(cs.cx > 0 && cs.cy > 0 ? QSize(cs.cx, cs.cy) : DefaultFrameSize());
+    if (cs.x != 0 || cs.y != 0) window->move(cs.x, cs.y);
+    LoadFrameIcon(nIDResource);
+    BuildMenuBar(nIDResource);
+    BuildAccelerators(nIDResource);
+
+    m_pCreateContext = pContext;
+    const int created = SendCreate(cs);
+    m_pCreateContext = nullptr;
+    if (created == -1) {
+        ReleaseWindow(false);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CWnd::PreCreateWindow(cs)) return FALSE;
+    // A main window shows the document's title first: "Untitled - Quillet".
+    if (cs.style & FWS_ADDTOTITLE) cs.style |= FWS_PREFIXTITLE;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (!OnCreateClient(lpCreateStruct, m_pCreateContext)) return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (pContext == nullptr || pContext->m_pNewViewClass == nullptr) return TRUE;
+    return CreateView(pContext) != nullptr ? TRUE : FALSE;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT) {
+    if (pContext == nullptr || pContext->m_pNewViewClass == nullptr) return nullptr;
+    std::unique_ptr<CView> view(
+        static_cast<CView*>(AfxCreateObjectOf(pContext->m_pNewViewClass, RUNTIME_CLASS(CView))));
+    if (!view) return nullptr;
+    CDocument* doc = pContext->m_pCurrentDoc;
+    if (doc != nullptr) doc->AddView(view.get());
+    if (!view->CreateView(this) || view->GetSafeHwnd() == nullptr) {
+        if (doc != nullptr) doc->RemoveView(view.get());
+        return nullptr;
+    }
+    GetMainWindow()->setCentralWidget(view->GetSafeHwnd());
+    CView* created = view.get();
+    m_views.push_back(std::move(view));
+    if (m_pViewActive == nullptr) m_pViewActive = created;
+    return created;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (GetSafeHwnd() == nullptr) return;
+    if (QLayout* layout = GetSafeHwnd()->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL) {
+    const bool ours = std::any_of(m_views.begin(), m_views.end(),
+                                  [&](const std::unique_ptr<CView>& v) { return v.get() == pViewNew; });
+    if (pViewNew != nullptr && !ours) return;
+    m_pViewActive = pViewNew;
+    if (pViewNew != nullptr && pViewNew->GetSafeHwnd() != nullptr && m_pPreview == nullptr) {
+        pViewNew->GetSafeHwnd()->setFocus();
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+    return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible) {
+    EndPreviewMode();
+    if (m_pViewActive == nullptr && !m_views.empty()) SetActiveView(m_views.front().get());
+    for (const std::unique_ptr<CView>& view : m_views) view->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible) ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+    QWidget* window = GetSafeHwnd();
+    if (window == nullptr) return;
+    if (nCmdShow == -1) {
+        CWinApp* app = AfxGetApp();
+        nCmdShow = app != nullptr && app->m_pMainWnd == this ? app->m_nCmdShow : SW_SHOW;
+    }
+    if (nCmdShow == SW_HIDE) {
+        window->hide();
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    QWidget* window = GetSafeHwnd();
+    if (window == nullptr) return;
+    CString title = m_strTitle;
+    CDocument* doc = GetActiveDocument();
+    if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && doc != nullptr) {
+        title = (m_dwStyle & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + m_strTitle
+                                               : m_strTitle + " - " + doc->GetTitle();
+    }
+    window->setWindowTitle(Text(title));
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
+    if (CView* view = GetActiveView(); view != nullptr && view->OnCmdMsg(nID, nCode, queryOnly)) {
+        return TRUE;
+    }
+    if (CWnd::OnCmdMsg(nID, nCode, queryOnly)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->OnCmdMsg(nID, nCode, queryOnly) ? TRUE : FALSE;
+}
+
+void CFrameWnd::OnInitMenuPopup(QMenu* pPopupMenu) {
+    for (QAction* action : pPopupMenu->actions()) {
+        const UINT id = action->data().toUInt();
+        if (action->isSeparator() || action->menu() != nullptr || id == 0 || IsRecentFileCommand(id)) {
+            continue;
+        }
+        action->setEnabled(OnCmdMsg(id, CN_COMMAND, true) != FALSE);
+    }
+    UpdateRecentFileItems(pPopupMenu);
+}
+
+void CFrameWnd::UpdateRecentFileItems(QMenu* pPopupMenu) {
+    const QList<QAction*> actions = pPopupMenu->actions();
+    QAction* before = nullptr;
+    std::vector<QAction*> old;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (!actions[i]->isSeparator() && IsRecentFileCommand(actions[i]->data().toUInt())) {
+            old.push_back(actions[i]);
+            before = i + 1 < actions.size() ? actions[i + 1] : nullptr;
+        }
+    }
+    if (old.empty()) return;
+    for (QAction* action : old) {
+        pPopupMenu->removeAction(action);
+        delete action;
+    }
+
+    auto addItem = [&](const QString& text, UINT id, bool enabled) {
+        auto* action = new QAction(text, pPopupMenu);
+        action->setData(id);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, pPopupMenu, [this, id] {
+            if (GetSafeHwnd() != nullptr) OnCmdMsg(id, CN_COMMAND, false);
+        });
+        pPopupMenu->insertAction(before, action);
+    };
+    CWinApp* app = AfxGetApp();
+    const CRecentFileList* list = app != nullptr ? app->GetRecentFileList() : nullptr;
+    if (list == nullptr || list->GetCount() == 0) {
+        addItem(Text(m_strRecentFileText.c_str()), ID_FILE_MRU_FILE1, false);
+        return;
+    }
+    const int count = std::min(list->GetCount(), static_cast<int>(ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1));
+    for (int i = 0; i < count; ++i) {
+        addItem(Text(list->GetMenuText(i)), ID_FILE_MRU_FILE1 + static_cast<UINT>(i), true);
+    }
+}
+
+void CFrameWnd::OnClose() {
+    if (CDocument* doc = GetActiveDocument(); doc != nullptr && !doc->CanCloseFrame(this)) return;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == this) {
+        // Closing the main window closes the document, which destroys the
+        // frames that show it, this one included.
+        app->CloseAllDocuments(FALSE);
+    } else if (CDocument* doc = GetActiveDocument()) {
+        doc->OnCloseDocument();
+    }
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
+
+BOOL CFrameWnd::DestroyWindow() {
+    if (GetSafeHwnd() == nullptr) return FALSE;
+    // Usually called from inside the window's own event handling (its close
+    // event, a menu command), so the window itself is deleted afterwards.
+    ReleaseWindow(true);
+    return TRUE;
+}
+
+void CFrameWnd::DestroyViews() {
+    for (const std::unique_ptr<CView>& view : m_views) {
+        if (CDocument* doc = view->GetDocument()) doc->RemoveView(view.get());
+    }
+    m_pViewActive = nullptr;
+    m_views.clear();   // each view deletes its widget
+}
+
+void CFrameWnd::ReleaseWindow(bool deferred) {
+    m_pPreview = nullptr;   // a child of the window: goes with it
+    DestroyViews();
+    CWinApp* app = AfxGetApp();
+    const bool wasMain = app != nullptr && app->m_pMainWnd == this;
+    if (wasMain) app->m_pMainWnd = nullptr;
+    auto* window = static_cast<AfxFrameWidget*>(Detach());
+    if (window != nullptr) {
+        window->Forget();
+        if (deferred) {
+            window->hide();
+            window->deleteLater();
+        } else {
+            delete window;
+        }
+    }
+    // The main window's end is the end of the message loop.
+    if (wasMain) QCoreApplication::quit();
+}
+
+void CFrameWnd::OnSetPreviewMode(QWidget* pPreview) {
+    QMainWindow* window = GetMainWindow();
+    if (window == nullptr) {
+        delete pPreview;
+        return;
+    }
+    QWidget* previous = window->takeCentralWidget();
+    if (previous != nullptr) {
+        // Kept as a hidden child: the view comes back, an older preview goes.
+        previous->setParent(window);
+        previous->hide();
+        if (previous == m_pPreview) previous->deleteLater();
+    }
+    m_pPreview = pPreview;
+    window->setCentralWidget(pPreview);
+    pPreview->show();
+    pPreview->setFocus();
+}
+
+void CFrameWnd::EndPreviewMode() {
+    QMainWindow* window = GetMainWindow();
+    if (m_pPreview == nullptr || window == nullptr) return;
+    QWidget* preview = window->takeCentralWidget();
+    if (preview != nullptr) {
+        // Deleted later: Close is one of its own buttons.
+        preview->setParent(window);
+        preview->hide();
+        preview->deleteLater();
+    }
+    m_pPreview = nullptr;
+    if (m_pViewActive != nullptr && m_pViewActive->GetSafeHwnd() != nullptr) {
+        QWidget* viewWidget = m_pViewActive->GetSafeHwnd();
+        window->setCentralWidget(viewWidget);
+        viewWidget->show();
+        viewWidget->setFocus();
+    }
+}
+
+void CFrameWnd::LoadFrameIcon(UINT nIDResource) {
+    const IconTemplate* icon = AfxFindIcon(nIDResource);
+    if (icon == nullptr) return;
+    QIcon qicon;
+    for (const char* image : icon->images) qicon.addFile(QString::fromUtf8(image));
+    GetSafeHwnd()->setWindowIcon(qicon);
+}
+
+void CFrameWnd::BuildMenuBar(UINT nIDResource) {
+    const MenuTemplate* menu = AfxFindMenu(nIDResource);
+    if (menu == nullptr) return;
+    QMenuBar* bar = GetMainWindow()->menuBar();
+    for (const MenuPopupTemplate& popup : menu->popups) {
+        QMenu* qmenu = bar->addMenu(Text(popup.text));
+        for (const MenuItemTemplate& item : popup.items) {
+            if (item.flags & MF_SEPARATOR) {
+                qmenu->addSeparator();
+                continue;
+            }
+            // A tab in the text puts the key at the right; QMenu does the same.
+            QAction* action = qmenu->addAction(Text(item.text));
+            action->setData(item.id);
+            action->setEnabled((item.flags & MF_GRAYED) == 0);
+            if (item.id == ID_FILE_MRU_FILE1) m_strRecentFileText = item.text;
+            const UINT id = item.id;
+            QObject::connect(action, &QAction::triggered, qmenu, [this, id] {
+                if (GetSafeHwnd() != nullptr) OnCmdMsg(id, CN_COMMAND, false);
+            });
+        }
+        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu] {
+            if (GetSafeHwnd() != nullptr) OnInitMenuPopup(qmenu);
+        });
+    }
+}
+
+void CFrameWnd::PassKeyOn(QShortcut* shortcut, QKeyCombination key) {
+    // Most editing keys never get here: a focused editor claims them before
+    // shortcuts are looked at. Shift+Insert is one it does not claim; handing
+    // it on keeps paste working in the editor.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != GetSafeHwnd()) return;
+    shortcut->setEnabled(false);   // or the key would come straight back here
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(focus, &press);
+    shortcut->setEnabled(true);
+}
+
+void CFrameWnd::BuildAccelerators(UINT nIDResource) {
+    const std::vector<AccelTemplate>* table = AfxFindAccelerators(nIDResource);
+    if (table == nullptr) return;
+    std::vector<QKeyCombination> seen;
+    for (const AccelTemplate& accel : *table) {
+        QKeyCombination key;
+        if (!AfxAccelToKey(accel, key)) continue;
+        // The first entry for a key wins, as in a table looked up in order.
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        auto* shortcut = new QShortcut(QKeySequence(key), GetSafeHwnd());
+        shortcut->setContext(Qt::WindowShortcut);
+        const UINT id = accel.cmd;
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, [this, id, shortcut, key] {
+            if (GetSafeHwnd() == nullptr) return;
+            if (OnCmdMsg(id, CN_COMMAND, true)) {
+                OnCmdMsg(id, CN_COMMAND, false);
+            } else {
+                PassKeyOn(shortcut, key);
+            }
+        });
+    }
+}

@@ -1,0 +1,120 @@
+// CView's printing, print preview and command routing.
+#include <QPrinter>
+
+#include <memory>
+#include <string>
+
+#include "AfxModal.h"
+#include "AfxPreviewPane.h"
+#include "AfxPrinting.h"
+#include "AfxRes.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "CPrintInfo.h"
+#include "CView.h"
+#include "CWinApp.h"
+
+namespace {
+// The command a view handler is running for: OnFilePrint serves both Print
+// (with the dialog) and print without the dialog, and tells them apart here.
+UINT g_currentCommand = 0;
+
+constexpr const char* kPrintStartFailed = "Could not start print job.";
+
+class CurrentCommand {
+public:
+    explicit CurrentCommand(UINT id) : m_saved(g_currentCommand) { g_currentCommand = id; }
+    ~CurrentCommand() { g_currentCommand = m_saved; }
+    CurrentCommand(const CurrentCommand&) = delete;
+    CurrentCommand& operator=(const CurrentCommand&) = delete;
+
+private:
+    UINT m_saved;
+};
+
+std::string JobName(const CDocument* doc) {
+    return doc != nullptr ? doc->GetTitle().str() : std::string(AfxGetAppName());
+}
+}  // namespace
+
+BOOL CView::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
+    if (queryOnly) {
+        if (CWnd::OnCmdMsg(nID, nCode, true)) return TRUE;
+    } else {
+        const CurrentCommand running(nID);
+        if (CWnd::OnCmdMsg(nID, nCode, false)) return TRUE;
+    }
+    return m_pDocument != nullptr ? m_pDocument->OnCmdMsg(nID, nCode, queryOnly) : FALSE;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+        // A view outside an application: the default printer or nothing.
+        auto printer = std::make_unique<QPrinter>();
+        if (!AfxSelectDefaultPrinter(*printer) || (!pInfo->m_bDirect && !pInfo->m_bPreview &&
+                                                    !AfxDoPrintDialog(*printer, false))) {
+            return FALSE;
+        }
+        pInfo->SetOwnedPrinter(std::move(printer));
+        return TRUE;
+    }
+
+    if (pInfo->m_bDirect || pInfo->m_bPreview) {
+        const CCommandLineInfo* cmdInfo = app->m_pCmdInfo;
+        if (cmdInfo != nullptr && cmdInfo->m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+            // The printer named on the command line ("pt"); driver and port
+            // only meant something to the original platform's printing.
+            auto printer = std::make_unique<QPrinter>();
+            if (!AfxSelectNamedPrinter(*printer, cmdInfo->m_strPrinterName.str())) {
+                AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
+                return FALSE;
+            }
+            pInfo->SetOwnedPrinter(std::move(printer));
+            return TRUE;
+        }
+        // No printer to print on without asking: ask after all.
+        if (!app->GetPrinterDeviceDefaults() && app->DoPrintDialog(FALSE) != IDOK) return FALSE;
+        pInfo->SetPrinter(app->GetPrinter());
+        return TRUE;
+    }
+
+    if (app->DoPrintDialog(FALSE) != IDOK) return FALSE;
+    pInfo->SetPrinter(app->GetPrinter());
+    return TRUE;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    info.m_bDirect = g_currentCommand == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
+    if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
+    // The view draws nothing on paper, so each page of the job is empty.
+    if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), info.GetPageCount())) {
+        AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CView::OnFilePrintPreview() {
+    CFrameWnd* frame = GetParentFrame();
+    if (frame == nullptr || frame->GetPreviewWidget() != nullptr) return;
+    CWinApp* app = AfxGetApp();
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    info.m_nNumPreviewPages = app != nullptr ? app->m_nNumPreviewPages : 0;
+    if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
+
+    AfxPreviewPane::Actions actions;
+    actions.close = [frame] { frame->EndPreviewMode(); };
+    actions.print = [frame] {
+        frame->EndPreviewMode();
+        frame->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND);
+    };
+    actions.pagesChanged = [](int pages) {
+        if (CWinApp* current = AfxGetApp()) current->m_nNumPreviewPages = static_cast<UINT>(pages);
+    };
+    frame->OnSetPreviewMode(new AfxPreviewPane(*info.GetPrinter(), JobName(m_pDocument),
+                                               static_cast<int>(info.m_nNumPreviewPages),
+                                               std::move(actions)));
+}

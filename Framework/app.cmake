@@ -1,0 +1,46 @@
+# The application side of the framework layer: application object, command
+# line, profile and recent files, documents and templates, the main frame
+# with its menus and accelerators, file dialogs, printing and print preview.
+target_sources(afx PRIVATE
+  AfxFileDialog.h AfxFileDialog.cpp
+  AfxKeys.h AfxKeys.cpp
+  AfxPreviewPane.h AfxPreviewPane.cpp
+  AfxPrinting.h AfxPrinting.cpp
+  AfxProfile.h AfxProfile.cpp
+  CArchive.h CArchive.cpp
+  CCommandLineInfo.h CCommandLineInfo.cpp
+  CDocTemplate.h CDocTemplate.cpp
+  CDocument.h CDocument.cpp
+  CFrameWnd.h CFrameWnd.cpp
+  CPrintInfo.h CPrintInfo.cpp
+  CRecentFileList.h CRecentFileList.cpp
+  CSingleDocTemplate.h CSingleDocTemplate.cpp
+  CViewPrint.cpp
+  CWinApp.h CWinApp.cpp)
+
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  include(GoogleTest)
+
+  # The test program as a process of its own, started by the tests.
+  add_executable(afx_app_demo tests/AppDemoMain.cpp tests/AppTestKit.h tests/AppTestKit.cpp)
+  target_link_libraries(afx_app_demo PRIVATE afx project_warnings)
+
+  add_executable(afx_app_tests
+    tests/AppTestKit.h tests/AppTestKit.cpp
+    tests/AppShellTest.cpp
+    tests/CommandLineTest.cpp
+    tests/FileCommandTest.cpp
+    tests/PrintTest.cpp
+    tests/RecentFileListTest.cpp
+    tests/ShellCommandTest.cpp)
+  add_dependencies(afx_app_tests afx_app_demo)
+  target_compile_definitions(afx_app_tests PRIVATE
+    AFX_APP_DEMO="$<TARGET_FILE:afx_app_demo>")
+  target_link_libraries(afx_app_tests PRIVATE
+    afx_test_main afx afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+  gtest_discover_tests(afx_app_tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endif()
