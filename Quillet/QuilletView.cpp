@@ -1,0 +1,258 @@
+#include "QuilletView.h"
+
+#include <cstdint>
+#include <string>
+
+#include "AfxModal.h"
+#include "AfxRes.h"
+#include "CDataExchange.h"
+#include "CFrameWnd.h"
+#include "FillDialog.h"
+#include "QuilletDoc.h"
+#include "TestMemoGenerator.h"
+#include "TestMemoRun.h"
+
+namespace {
+
+// Shown when a new memo is saved into a table that holds MAX_MEMOS already.
+const std::string kTableFullMessage =
+    "The memo list is full: it holds " + std::to_string(MAX_MEMOS) +
+    " memos, as many as it can.\nDelete a memo before saving a new one.";
+
+// Tells the user that a command could not do all it should: what happened
+// (one line), then the store's reason, which names the file.
+void ReportFailure(const std::string& what, const std::string& reason) {
+    const std::string text = what + "\n\n" + reason;
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string MemosLoaded(int count) {
+    if (count == 0) return "No memo was loaded.";
+    if (count == 1) return "The 1 memo before the damage was loaded.";
+    return "The " + std::to_string(count) + " memos before the damage were loaded.";
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CQuilletView, CFormView)
+
+BEGIN_MESSAGE_MAP(CQuilletView, CFormView)
+    ON_BN_CLICKED(IDC_SAVE_MEMO, OnSaveMemo)
+    ON_BN_CLICKED(IDC_STOP, OnStop)
+    ON_LBN_SELCHANGE(IDC_MEMO_LIST, OnSelchangeMemoList)
+    ON_BN_CLICKED(IDC_DELETE_MEMO, OnDeleteMemo)
+    ON_BN_CLICKED(IDC_SAVE_FILE, OnSaveFile)
+    ON_BN_CLICKED(IDC_LOAD_FILE, OnLoadFile)
+    ON_BN_CLICKED(IDC_FILL_IN_DATA, OnFillInData)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+CQuilletView::CQuilletView()
+    : CFormView(IDD_QUILLET_FORM), m_memoText(""), m_editIndex(-1), m_memoCount(0) {
+    ResetMemoState();
+}
+
+CQuilletView::~CQuilletView() {
+    FreeMemoTexts(m_memos);
+}
+
+CQuilletDoc* CQuilletView::GetDocument() const {
+    ASSERT(m_pDocument == nullptr || m_pDocument->IsKindOf(RUNTIME_CLASS(CQuilletDoc)));
+    return static_cast<CQuilletDoc*>(m_pDocument);
+}
+
+// ---------------------------------------------------------------------------
+// Memo state and list
+
+void CQuilletView::ResetMemoState() {
+    m_memoCount = 0;
+    m_editIndex = -1;
+    ResetMemoTable(m_memos);
+}
+
+void CQuilletView::ClearEditor() {
+    m_editIndex = -1;
+    m_memoText = "";
+    UpdateData(FALSE);
+}
+
+void CQuilletView::ShowMemoLine(int index) {
+    const char* text = GetMemoText(m_memos, index);
+    if (text == nullptr) return;
+    // Bytes count, line breaks and tabs included: the list shows as much of
+    // a memo as a tester can compare at a glance.
+    CString line(text);
+    if (line.GetLength() > MEMO_LINE_LENGTH) line = line.Left(MEMO_LINE_LENGTH) + "...";
+    if (m_memoList.GetTextLen(index) != LB_ERR) m_memoList.DeleteString(static_cast<UINT>(index));
+    m_memoList.InsertString(index, line);
+}
+
+void CQuilletView::ClearMemoList() {
+    m_memoList.ResetContent();
+}
+
+bool CQuilletView::HoldsMemo(int index) const {
+    return index >= 0 && index < m_memoCount;
+}
+
+// ---------------------------------------------------------------------------
+// Command bodies
+
+void CQuilletView::SelectMemo(int index) {
+    if (!HoldsMemo(index)) return;
+    m_editIndex = index;
+    m_memoText = GetMemoText(m_memos, index);
+    UpdateData(FALSE);
+}
+
+void CQuilletView::SaveMemo() {
+    // An edit index at or beyond the count (a shorter file was loaded since
+    // the selection) no longer names a memo: the text is saved as a new one.
+    const bool editing = HoldsMemo(m_editIndex);
+    if (!editing && m_memoCount >= MAX_MEMOS) {
+        // Nothing is stored and the editor keeps the text, so no typing is lost.
+        AfxMessageBox(kTableFullMessage.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!editing) m_editIndex = m_memoCount;
+
+    UpdateData(TRUE);
+    const auto id = static_cast<uint16_t>(ComputeMemoId(m_memoText) & 0xFFFFu);
+    if (editing) {
+        int slot = m_editIndex;   // a copy: replacing a memo leaves the count alone
+        AppendMemo(m_memoText, id, slot, m_memos);
+    } else {
+        AppendMemo(m_memoText, id, m_memoCount, m_memos);
+    }
+    ShowMemoLine(m_editIndex);
+    ClearEditor();
+}
+
+void CQuilletView::DeleteMemo() {
+    if (HoldsMemo(m_editIndex)) {
+        const int e = m_editIndex;
+        for (int i = e; i <= m_memoCount - 2; ++i) {
+            MoveMemo(m_memos[static_cast<std::size_t>(i) + 1], m_memos[static_cast<std::size_t>(i)]);
+        }
+        if (e == m_memoCount - 1) {
+            MemoEntry& last = m_memos[static_cast<std::size_t>(e)];
+            last.text.reset();
+            last.id = 0;
+        }
+        --m_memoCount;
+        m_memoList.DeleteString(static_cast<UINT>(e));
+    }
+    // No memo being edited, or an index left beyond the count by a Load
+    // File: there is nothing to remove, only the editor to empty.
+    m_editIndex = -1;
+    m_memoText = "";
+    UpdateData(FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void CQuilletView::OnSaveMemo() {
+    SaveMemo();
+}
+
+void CQuilletView::OnStop() {
+}
+
+void CQuilletView::OnSelchangeMemoList() {
+    SelectMemo(m_memoList.GetCurSel());
+}
+
+void CQuilletView::OnDeleteMemo() {
+    DeleteMemo();
+}
+
+void CQuilletView::OnSaveFile() {
+    const std::string path = MemoFilePath();
+    const MemoStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos);
+    if (!saved) ReportFailure("Save File could not save the memos.", saved.reason + ".");
+}
+
+void CQuilletView::OnLoadFile() {
+    const std::string path = MemoFilePath();
+    ClearMemoList();
+    MemoStatus diagnosis;
+    m_memoCount = ReadMemoFile(m_memos, path.c_str(), diagnosis);
+    for (int i = 0; i < m_memoCount; ++i) ShowMemoLine(i);
+    // No file yet is the normal state before the first Save File: silent.
+    if (!diagnosis && !diagnosis.missing) {
+        ReportFailure("Load File found a damaged or unreadable memo file.",
+                      diagnosis.reason + ".\n\n" + MemosLoaded(m_memoCount));
+    }
+}
+
+void CQuilletView::OnFillInData() {
+    CFillDialog dialog;
+    TestMemoRun run;
+    // The files open before the dialog shows, so both logs are empty
+    // whatever happens next, as testers comparing them expect.
+    if (const MemoStatus opened = run.OpenDefaultFiles(); !opened) {
+        ReportFailure("Fill In Data cannot run: a file did not open.", opened.reason);
+    } else {
+        dialog.m_numMemos = DEFAULT_NUM_MEMOS;
+        dialog.m_memoSize = DEFAULT_MEMO_SIZE;
+        dialog.m_numDiffs = DEFAULT_NUM_DIFFS;
+        if (dialog.DoModal() == IDOK) {
+            const FillParameters params{dialog.m_numMemos, dialog.m_memoSize, dialog.m_numDiffs};
+            if (TooManyCharacters(params.numMemos, params.memoSize)) {
+                AfxMessageBox(TOO_MANY_CHARACTERS_MESSAGE, MB_OKCANCEL);
+            } else if (const MemoStatus prepared = run.Prepare(params); !prepared) {
+                // Found before the view is emptied: the old memos stay.
+                ReportFailure("Fill In Data generated nothing.", prepared.reason);
+            } else {
+                ClearMemoList();
+                FreeMemoTexts(m_memos);
+                ResetMemoState();
+                const MemoStatus generated =
+                    run.Generate(m_memos, m_memoCount, [this](int k) { ShowMemoLine(k); });
+                if (!generated) ReportFailure("Fill In Data stopped early.", generated.reason);
+            }
+        }
+    }
+    if (const MemoStatus closed = run.Close(); !closed) {
+        ReportFailure("Fill In Data could not write its logs.", closed.reason);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Framework overrides
+
+void CQuilletView::DoDataExchange(CDataExchange* pDX) {
+    CFormView::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MEMO_LIST, m_memoList);
+    DDX_Text(pDX, IDC_MEMO_TEXT, m_memoText);
+}
+
+BOOL CQuilletView::PreCreateWindow(CREATESTRUCT& cs) {
+    return CFormView::PreCreateWindow(cs);
+}
+
+void CQuilletView::OnInitialUpdate() {
+    CFormView::OnInitialUpdate();
+    // A view shown outside a frame (a test's plain window) has no frame to
+    // lay out; the window around it is still fitted to the form.
+    if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    ResizeParentToFit(TRUE);
+}
+
+BOOL CQuilletView::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
+
+void CQuilletView::AssertValid() const {
+    CFormView::AssertValid();
+}
+
+void CQuilletView::Dump(CDumpContext& dc) const {
+    CFormView::Dump(dc);
+}

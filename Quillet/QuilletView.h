@@ -1,0 +1,138 @@
+// CQuilletView: Quillet's one view, the memo form (template IDD_QUILLET_FORM):
+// the list of memos on the left, the memo editor on the right and the six
+// command buttons. The view owns the memo store for its whole life: the
+// MAX_MEMOS slots of m_memos, their count, the index of the memo being edited
+// and the editor's text. Each button press or list selection is one command;
+// its handler passes straight to a body (SaveMemo, SelectMemo, DeleteMemo, ...)
+// that runs the memo-store operations and brings the list and the editor up
+// to date.
+//
+// Invariants kept between commands:
+//  - the list holds exactly m_memoCount lines, line k showing slot k
+//    (ShowMemoLine's rule: the first 40 bytes of the text, "..." after them
+//    when there are more);
+//  - m_editIndex is -1 (the editor holds a new memo) or the slot last
+//    selected; after a Load File it may lie at or beyond the new count, and
+//    Save Memo / Delete Memo then treat the editor as holding a new memo.
+//
+// Texts are bytes (Windows-1252). They cross into and out of the editor
+// through the framework's DDX_Text, so a memo selected and saved again
+// without a change keeps its exact bytes and identifier, and a line break the
+// user types is stored as CR LF.
+//
+// Failures the store reports (a failed Save File, a damaged memo file, a
+// refused Fill In Data, a full table) are shown in message boxes; nothing is
+// ever lost or half-written on the way.
+//
+// Ownership: the framework (the document template, through the frame)
+// creates the view from its run-time class and owns it; the view owns its
+// widget and every memo text. The document is borrowed (GetDocument).
+#pragma once
+
+#include "CFormView.h"
+#include "CListBox.h"
+#include "CString.h"
+#include "MemoStore.h"
+#include "resource.h"
+
+class CQuilletDoc;
+class CPrintInfo;
+
+class CQuilletView : public CFormView {
+protected:
+    // Created by the framework from the run-time class (CreateObject).
+    CQuilletView();
+    DECLARE_DYNCREATE(CQuilletView)
+
+public:
+    enum { IDD = IDD_QUILLET_FORM };
+
+    // The form's data, in this order.
+    CListBox m_memoList;   // wraps list 1003 once the first exchange ran
+    CString m_memoText;    // the editor's text as last exchanged with control 1000
+    int m_editIndex;       // slot being edited, -1 for a new memo
+    int m_memoCount;       // slots 0..m_memoCount-1 of m_memos hold the memos
+    MemoTable m_memos;     // the memos, in list order; each slot owns its text
+
+    // Longest list line shown whole; a longer text shows this many bytes and
+    // "...".
+    static constexpr int MEMO_LINE_LENGTH = 40;
+
+    // The document, as this program's document class (null before the
+    // framework attached one). Lent; the document outlives the view.
+    CQuilletDoc* GetDocument() const;
+
+    ~CQuilletView() override;   // releases every memo text (nothing is saved)
+
+    // ---- Memo state and list ----------------------------------------------
+    // Count 0, no memo being edited, every slot empty. Releases nothing (run
+    // FreeMemoTexts first when slots may hold texts); leaves list and editor.
+    void ResetMemoState();
+    // No memo being edited; the editor emptied.
+    void ClearEditor();
+    // Puts slot index's list line at the same position: replaces the line
+    // there (it loses its selection) or, at the end of the list, appends it.
+    // A slot without a text has no line: nothing happens.
+    void ShowMemoLine(int index);
+    // Removes every list line.
+    void ClearMemoList();
+
+    // ---- Command bodies ---------------------------------------------------
+    // Makes slot index the memo being edited and shows its text in the
+    // editor, dropping whatever the editor held. An index that names no memo
+    // (LB_ERR from a list without a selection, or beyond the count) reads no
+    // slot and changes nothing.
+    void SelectMemo(int index);
+    // Stores the editor's text with a fresh identifier over the memo being
+    // edited, or appends it as a new memo; then empties the editor. A new
+    // memo that does not fit (MAX_MEMOS held) is not stored: the user is
+    // told and the editor keeps the text. An edit index at or beyond the
+    // count (left by a Load File) counts as a new memo.
+    void SaveMemo();
+    // Removes the memo being edited, moving the later memos up in the table
+    // and the list, and empties the editor. With no memo being edited, or an
+    // edit index at or beyond the count, it only empties the editor.
+    void DeleteMemo();
+
+    // ---- Handlers (message map) -------------------------------------------
+    void OnSaveMemo();            // Save Memo: SaveMemo
+    void OnStop();                // STOP: does nothing
+    void OnSelchangeMemoList();   // list selection: SelectMemo(GetCurSel())
+    void OnDeleteMemo();          // Delete Memo: DeleteMemo
+    // Save File: writes every memo to the memo database file through a
+    // temporary file; a failure is shown with the file and the reason, and
+    // the old file stays as it was. List, editor and edit index are kept.
+    void OnSaveFile();
+    // Load File (and F5): replaces the memos with the memo database file's,
+    // one list line each. A missing file gives an empty list silently; a
+    // damaged one keeps the memos before the damage and shows the diagnosis.
+    // The edit index and the editor's text stay as they are.
+    void OnLoadFile();
+    // Fill In Data: opens the run's files, asks for N, S and D (CFillDialog),
+    // then replaces the view's memos with the generated ones (TestMemoRun).
+    // A cancelled or refused run leaves the view as it was; every failure
+    // (a file that does not open, a source too short, a log write) is shown.
+    // The editor's text is never touched.
+    void OnFillInData();
+
+    // ---- Framework overrides ----------------------------------------------
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The form's controls from the members, then the frame fitted to the
+    // form (shrinking only). Touches no memo state; runs again after each
+    // File New and File Open.
+    void OnInitialUpdate() override;
+    // The framework's standard print preparation.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void AssertValid() const override;
+    void Dump(CDumpContext& dc) const override;
+
+protected:
+    // List 1003 <-> m_memoList (bound once), editor 1000 <-> m_memoText.
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // True when index names a memo in use (0..m_memoCount-1).
+    bool HoldsMemo(int index) const;
+};

@@ -1,0 +1,52 @@
+# Quillet's window side on the framework layer (afx): the memo form view, the
+# Fill In Data dialog, the document and the program's resources, gathered in
+# the static library quillet_window that the Quillet program and the window
+# tests link.
+if(NOT TARGET afx)
+  return()
+endif()
+find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
+
+# The icons (res/*.png listed in Quillet.qrc). rcc's output registers itself
+# from a static initializer that nothing refers to, so a linker taking it from
+# a static library would leave it out. Kept as an object library whose objects
+# go straight into every program that links quillet_window, the icons are
+# always there, with no Q_INIT_RESOURCE to remember.
+add_library(quillet_icons OBJECT ${CMAKE_CURRENT_LIST_DIR}/Quillet.qrc)
+set_target_properties(quillet_icons PROPERTIES AUTORCC ON)
+target_link_libraries(quillet_icons PRIVATE Qt6::Core project_warnings)
+
+add_library(quillet_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/QuilletResources.h ${CMAKE_CURRENT_LIST_DIR}/QuilletResources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuilletDoc.h ${CMAKE_CURRENT_LIST_DIR}/QuilletDoc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuilletView.h ${CMAKE_CURRENT_LIST_DIR}/QuilletView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FillDialog.h ${CMAKE_CURRENT_LIST_DIR}/FillDialog.cpp)
+target_include_directories(quillet_window PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The view's header shows the framework's classes and the memo table.
+target_link_libraries(quillet_window PUBLIC afx memo_generator PRIVATE project_warnings)
+target_sources(quillet_window INTERFACE $<TARGET_OBJECTS:quillet_icons>)
+
+# ---- The program ----------------------------------------------------------
+# The Quillet executable (CQuilletApp and theApp, CAboutDlg, CMainFrame and
+# main) is built on top of this library: it links quillet_window, which brings
+# afx, the memo store, the generator and the icons (shell.cmake).
+
+# ---- Tests -------------------------------------------------------------------
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  include(GoogleTest)
+
+  add_executable(quillet_view_tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFillTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp)
+  target_link_libraries(quillet_view_tests PRIVATE
+    quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+  gtest_discover_tests(quillet_view_tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endif()
