@@ -249,6 +249,17 @@ QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
     return label;
 }
 
+// A static one line high keeps its text on one line. Templates are laid out
+// for the original dialog font; a stand-in font whose glyphs run a little
+// wider would otherwise wrap the label and clip its second line, so the label
+// runs on into the free space at its right instead.
+void FitOneLineStatic(QLabel* label, QRect& place) {
+    if (place.height() >= 2 * label->fontMetrics().height()) return;
+    label->setWordWrap(false);
+    const int needed = label->sizeHint().width();
+    if (needed > place.width()) place.setWidth(needed);
+}
+
 // Gives a static with a mnemonic the next control that can take the focus
 // as its buddy, or shows its text without marks when there is none.
 void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
@@ -303,6 +314,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         control->setProperty(kStyleProperty, static_cast<uint>(item.style));
         QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
         if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
+        if (item.kind == CtrlKind::Static) FitOneLineStatic(static_cast<QLabel*>(control), place);
         control->setGeometry(place);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);
         made.push_back(control);
