@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,36 +111,12 @@ void BM_FillInData(benchmark::State& state) {
 BENCHMARK(BM_AppendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Shows the usual table and keeps each benchmark's time per iteration, so the
-// ratio comes from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto fill = reporter.times.find("BM_FillInData");
-    const auto append = reporter.times.find("BM_AppendBaseline");
-    if (fill != reporter.times.end() && append != reporter.times.end() && append->second > 0) {
-        std::printf("Fill In Data of %d memos / AppendMemo of the same texts: ratio %.2f\n", kMemos,
-                    fill->second / append->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("Fill In Data of 10000 memos / AppendMemo of the same texts",
+                            "BM_FillInData", "BM_AppendBaseline");
+    });
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -158,46 +160,12 @@ MEMO_BENCHMARK(BM_ReadMemoFile);
 MEMO_BENCHMARK(BM_WriteBaseline);
 MEMO_BENCHMARK(BM_WriteMemoFile);
 
-// Shows the usual table and keeps each benchmark's time per iteration, so the
-// ratios come from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* measured,
-                const char* baseline, double target) {
-    const auto m = reporter.times.find(measured);
-    const auto b = reporter.times.find(baseline);
-    if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
-        return;
-    }
-    const double ratio = m->second / b->second;
-    std::printf("%s ratio: %.2f (target <= %.1f) %s\n", what, ratio, target,
-                ratio <= target ? "ok" : "OVER TARGET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "read", "BM_ReadMemoFile", "BM_ReadBaseline", 2.0);
-    PrintRatio(reporter, "read (allocator floor)", "BM_ReadFloor", "BM_ReadBaseline", 2.0);
-    PrintRatio(reporter, "write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.5);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("read", "BM_ReadMemoFile", "BM_ReadBaseline", 2.0);
+        reporter.PrintRatio("read (allocator floor)", "BM_ReadFloor", "BM_ReadBaseline", 2.0);
+        reporter.PrintRatio("write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.5);
+    });
 }

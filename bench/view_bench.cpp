@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -206,27 +208,6 @@ BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveMemoLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DeleteMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Shows the usual table and keeps each benchmark's time per iteration, so the
-// ratios come from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void PrintRatio(const char* what, const char* measured, const char* baseline) const {
-        const auto m = times.find(measured);
-        const auto b = times.find(baseline);
-        if (m != times.end() && b != times.end() && b->second > 0) {
-            std::printf("%s: ratio %.2f\n", what, m->second / b->second);
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -236,15 +217,12 @@ int main(int argc, char** argv) {
     AfxTest::EnableScriptedModals(true);   // the dialog is answered, never shown
     AfxSetResources(&QuilletResources());
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile", "BM_LoadFile", "BM_ReadMemoFile");
-    reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun", "BM_FillInData",
-                        "BM_GenerateBare");
-    reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
-                        "BM_MoveMemoLoop");
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile", "BM_LoadFile",
+                            "BM_ReadMemoFile");
+        reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun",
+                            "BM_FillInData", "BM_GenerateBare");
+        reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
+                            "BM_MoveMemoLoop");
+    });
 }
