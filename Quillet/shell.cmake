@@ -1,0 +1,67 @@
+# The Quillet program: the application object (Quillet.cpp), the main frame
+# (MainFrm.cpp) and main(), on the window library; its install rules; and the
+# tests of the program as a whole, in-process and as a process of its own.
+if(NOT TARGET quillet_window)
+  return()
+endif()
+
+# Compiled into each program that needs them rather than put in a library:
+# nothing refers to theApp by name (the framework finds it through
+# AfxGetApp), so a linker taking Quillet.cpp from a static library would
+# leave the application out.
+set(quillet_shell_sources
+  ${CMAKE_CURRENT_LIST_DIR}/Quillet.h ${CMAKE_CURRENT_LIST_DIR}/Quillet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrm.h ${CMAKE_CURRENT_LIST_DIR}/MainFrm.cpp)
+
+add_executable(Quillet ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${quillet_shell_sources})
+set_target_properties(Quillet PROPERTIES WIN32_EXECUTABLE ON)
+target_link_libraries(Quillet PRIVATE quillet_window project_warnings)
+
+# ---- Installing ---------------------------------------------------------------
+# The program, and on Linux a menu entry with the application icon, so Quillet
+# shows up in the desktop's application menu. Component "quillet":
+#   cmake --install <build> --component quillet --prefix ~/.local
+include(GNUInstallDirs)
+install(TARGETS Quillet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quillet)
+if(UNIX AND NOT APPLE)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillet.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT quillet)
+  foreach(size 32 16)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/res/Quillet-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME quillet.png COMPONENT quillet)
+  endforeach()
+endif()
+
+# ---- Tests -------------------------------------------------------------------
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  include(GoogleTest)
+
+  add_executable(quillet_shell_tests
+    ${quillet_shell_sources}
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTestKit.h
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTestKit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellStartupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellKeysTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellAboutPrintTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
+  # The process tests run the program itself.
+  add_dependencies(quillet_shell_tests Quillet)
+  target_compile_definitions(quillet_shell_tests PRIVATE QUILLET_EXE="$<TARGET_FILE:Quillet>")
+  target_link_libraries(quillet_shell_tests PRIVATE
+    quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+  gtest_discover_tests(quillet_shell_tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+
+  # The install rules put every file where a desktop looks for it.
+  add_test(NAME quillet_install
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+            -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+            -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+endif()

@@ -1,0 +1,203 @@
+// The File commands on Quillet's empty document: Save As and Save write zero
+// bytes, Open and New never touch the memos, the recent-file list keeps four
+// entries across runs, and Exit never asks.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "AfxModal.h"
+#include "AfxRes.h"
+#include "CRecentFileList.h"
+#include "MemoStore.h"
+#include "Quillet.h"
+#include "QuilletDoc.h"
+#include "QuilletView.h"
+#include "ShellTestKit.h"
+
+namespace {
+class ShellFileTest : public ShellTest {
+protected:
+    // The recent-file list of run, most recent first.
+    static std::vector<std::string> RecentFiles(const QuilletRun& run) {
+        std::vector<std::string> files;
+        const CRecentFileList* list = run.App().GetRecentFileList();
+        for (int i = 0; list != nullptr && i < list->GetCount(); ++i) files.push_back((*list)[i].str());
+        return files;
+    }
+    // The File menu's recent-file items as shown when it opens.
+    static std::vector<std::string> RecentFileItems(const QuilletRun& run) {
+        std::vector<std::string> items;
+        for (QAction* action : run.OpenMenu("&File")) {
+            const UINT id = action->data().toUInt();
+            if (!action->isSeparator() && id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+                items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (grayed)"));
+            }
+        }
+        return items;
+    }
+    void Open(const QuilletRun& run, const std::string& path) {
+        AfxTest::AnswerNextFileDialog(path);
+        run.Command(ID_FILE_OPEN);
+    }
+};
+
+struct SaveAsCase {
+    const char* name;
+    bool exists;
+    std::string oldBytes;
+};
+
+class SaveAs : public ShellFileTest, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAs, WritesZeroBytesRetitlesAndTopsTheRecentList) {
+    const std::string path =
+        GetParam().exists ? MakeFile("kept.dat", GetParam().oldBytes) : TestPath("kept.dat");
+    QuilletRun run;
+    run.AddMemos({"a memo that stays in memory"});
+    AfxTest::AnswerNextFileDialog(path);
+    run.Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(run.Title().toStdString(), "kept.dat - Quillet");
+    EXPECT_EQ(run.Doc()->GetPathName().str(), path);
+    ASSERT_FALSE(RecentFiles(run).empty());
+    EXPECT_EQ(RecentFiles(run)[0], path);
+    EXPECT_EQ(RecentFileItems(run), std::vector<std::string>{"&1 kept.dat"});
+    // The memos are neither written nor touched.
+    EXPECT_EQ(run.Memos(), std::vector<std::string>{"a memo that stays in memory"});
+    EXPECT_EQ(ReadBytes(MemoFilePath()), "<missing>");
+    EXPECT_TRUE(Messages().empty());
+    run.Finish();
+    EXPECT_EQ(ProfileRecentFiles(), QStringList{QString::fromStdString(path)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, SaveAs,
+                         ::testing::Values(SaveAsCase{"NewPath", false, ""},
+                                           SaveAsCase{"FileWithData", true, std::string("old\0bytes", 9)}),
+                         CaseName<SaveAsCase>);
+
+TEST_F(ShellFileTest, SaveAsCancelledChangesNothing) {
+    QuilletRun run;
+    AfxTest::AnswerNextFileDialog(std::nullopt);
+    run.Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
+    EXPECT_TRUE(RecentFiles(run).empty());
+    EXPECT_EQ(RecentFileItems(run), std::vector<std::string>{"Recent File (grayed)"});
+}
+
+TEST_F(ShellFileTest, SaveOfAnOpenedDocumentRewritesItsFileEmptyWithoutAsking) {
+    const std::string path = MakeFile("opened.txt", "bytes before");
+    QuilletRun run({path});
+    ASSERT_TRUE(run.Started());
+    run.Command(ID_FILE_SAVE);
+    EXPECT_TRUE(AfxTest::FileDialogsShown().empty());
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(run.Title().toStdString(), "opened.txt - Quillet");
+}
+
+TEST_F(ShellFileTest, OpenOfAFileWithDataLeavesTheMemosAndTheEditor) {
+    const std::string path = MakeFile("data.bin", std::string("\x01\x00\x08\x00memo", 8));
+    QuilletRun run;
+    run.AddMemos({"one", "two"});
+    run.View()->SelectMemo(1);   // the memo being edited, shown in the editor
+    Open(run, path);
+    EXPECT_EQ(run.Title().toStdString(), "data.bin - Quillet");
+    EXPECT_EQ(run.Memos(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(run.List()->count(), 2);
+    EXPECT_EQ(run.View()->m_editIndex, 1);
+    EXPECT_EQ(run.Editor()->toPlainText().toStdString(), "two");
+    EXPECT_EQ(ReadBytes(path), std::string("\x01\x00\x08\x00memo", 8));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ShellFileTest, OpenCancelledChangesNothing) {
+    QuilletRun run;
+    AfxTest::AnswerNextFileDialog(std::nullopt);
+    run.Command(ID_FILE_OPEN);
+    EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
+    EXPECT_TRUE(RecentFiles(run).empty());
+}
+
+TEST_F(ShellFileTest, NewKeepsEveryMemo) {
+    QuilletRun run({MakeFile("first.txt")});
+    run.AddMemos({"kept 1", "kept 2", "kept 3"});
+    run.Command(ID_FILE_NEW);
+    EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
+    EXPECT_TRUE(run.Doc()->GetPathName().IsEmpty());
+    EXPECT_EQ(run.Memos(), (std::vector<std::string>{"kept 1", "kept 2", "kept 3"}));
+    EXPECT_EQ(run.List()->count(), 3);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ShellFileTest, AFifthOpenedFileDropsTheOldestAndTheListOutlivesTheRun) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 5; ++i) paths.push_back(MakeFile("file" + std::to_string(i) + ".txt"));
+    const std::vector<std::string> newestFour{paths[4], paths[3], paths[2], paths[1]};
+    const std::vector<std::string> items{"&1 file5.txt", "&2 file4.txt", "&3 file3.txt", "&4 file2.txt"};
+    {
+        QuilletRun run;
+        for (const std::string& path : paths) Open(run, path);
+        EXPECT_EQ(RecentFiles(run), newestFour);
+        EXPECT_EQ(RecentFileItems(run), items);
+    }
+    QuilletRun again;
+    EXPECT_EQ(RecentFiles(again), newestFour);
+    EXPECT_EQ(RecentFileItems(again), items);
+    // An entry opens its file.
+    again.Command(ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(again.Title().toStdString(), "file3.txt - Quillet");
+    EXPECT_EQ(RecentFiles(again)[0], paths[2]);
+}
+
+TEST_F(ShellFileTest, ARecentFileThatCannotBeOpenedIsReportedAndDropped) {
+    const std::string gone = TestPath("gone.txt");
+    const std::string here = MakeFile("here.txt");
+    {
+        QuilletRun run;
+        Open(run, here);
+        MakeFile("gone.txt");
+        Open(run, gone);
+    }
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+    QuilletRun run;
+    run.Command(ID_FILE_MRU_FILE1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(gone), std::string::npos) << Messages()[0];
+    EXPECT_EQ(RecentFiles(run), std::vector<std::string>{here});
+    EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
+}
+
+TEST_F(ShellFileTest, ExitNeverAsksAndUnsavedMemosAreGoneNextTime) {
+    {
+        QuilletRun run;
+        run.AddMemos({"never saved"});
+        run.Editor()->setPlainText("typed, not stored");
+        QPointer<QMainWindow> window = run.Window();
+        run.Command(ID_APP_EXIT);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(run.App().m_pMainWnd, nullptr);
+        EXPECT_TRUE(Messages().empty());
+    }
+    EXPECT_EQ(ReadBytes(MemoFilePath()), "<missing>");
+    QuilletRun again;
+    EXPECT_TRUE(again.Memos().empty());
+    EXPECT_EQ(again.List()->count(), 0);
+}
+
+TEST_F(ShellFileTest, TheCloseBoxNeverAsksEither) {
+    QuilletRun run;
+    run.AddMemos({"never saved"});
+    QPointer<QMainWindow> window = run.Window();
+    window->close();   // the frame decides, and destroys the window itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(Messages().empty());
+}
+}  // namespace

@@ -1,0 +1,235 @@
+#include "ShellTestKit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+#include "AfxModal.h"
+#include "AfxResources.h"
+#include "CDialog.h"
+#include "MainFrm.h"
+#include "MemoStore.h"
+#include "Quillet.h"
+#include "QuilletDoc.h"
+#include "QuilletResources.h"
+#include "QuilletView.h"
+
+namespace {
+// Deletes widgets whose deletion was deferred (windows closed from inside
+// their own event handling).
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+}  // namespace
+
+// ---- One run ------------------------------------------------------------------
+
+QuilletRun::QuilletRun(const std::vector<std::string>& args) : app_(std::make_unique<CQuilletApp>()) {
+    std::vector<std::string> all{"/usr/local/bin/Quillet"};
+    all.insert(all.end(), args.begin(), args.end());
+    AfxWinInit(all);
+    started_ = app_->InitInstance() != FALSE;
+    if (!started_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
+    FlushDeletes();
+}
+
+QuilletRun::~QuilletRun() { Finish(); }
+
+void QuilletRun::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (started_ && app_->m_pMainWnd != nullptr) app_->OnAppExit();
+    if (app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
+    FlushDeletes();
+    app_->ExitInstance();
+    app_.reset();
+    FlushDeletes();
+}
+
+CMainFrame* QuilletRun::Frame() const {
+    return app_ ? dynamic_cast<CMainFrame*>(app_->m_pMainWnd) : nullptr;
+}
+
+CQuilletView* QuilletRun::View() const {
+    CMainFrame* frame = Frame();
+    return frame ? dynamic_cast<CQuilletView*>(frame->GetActiveView()) : nullptr;
+}
+
+CQuilletDoc* QuilletRun::Doc() const {
+    CMainFrame* frame = Frame();
+    return frame ? dynamic_cast<CQuilletDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+QMainWindow* QuilletRun::Window() const {
+    CMainFrame* frame = Frame();
+    return frame ? frame->GetMainWindow() : nullptr;
+}
+
+QString QuilletRun::Title() const {
+    QMainWindow* window = Window();
+    return window ? window->windowTitle() : QString();
+}
+
+bool QuilletRun::Activate() const {
+    QMainWindow* window = Window();
+    if (window == nullptr) return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QMenu* QuilletRun::Popup(const QString& title) const {
+    QMainWindow* window = Window();
+    if (window == nullptr) return nullptr;
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->text() == title) return action->menu();
+    }
+    return nullptr;
+}
+
+QList<QAction*> QuilletRun::OpenMenu(const QString& title) const {
+    QMenu* menu = Popup(title);
+    if (menu == nullptr) return {};
+    emit menu->aboutToShow();
+    return menu->actions();
+}
+
+void QuilletRun::Command(UINT nID) const { Frame()->OnCmdMsg(nID, CN_COMMAND); }
+
+QListWidget* QuilletRun::List() const {
+    CQuilletView* view = View();
+    CWnd* control = view ? view->GetDlgItem(IDC_MEMO_LIST) : nullptr;
+    return control ? qobject_cast<QListWidget*>(control->GetSafeHwnd()) : nullptr;
+}
+
+QPlainTextEdit* QuilletRun::Editor() const {
+    CQuilletView* view = View();
+    CWnd* control = view ? view->GetDlgItem(IDC_MEMO_TEXT) : nullptr;
+    return control ? qobject_cast<QPlainTextEdit*>(control->GetSafeHwnd()) : nullptr;
+}
+
+std::vector<std::string> QuilletRun::Memos() const {
+    std::vector<std::string> memos;
+    CQuilletView* view = View();
+    if (view == nullptr) return memos;
+    for (int k = 0; k < view->m_memoCount; ++k) {
+        const char* text = GetMemoText(view->m_memos, k);
+        memos.emplace_back(text ? text : "<empty slot>");
+    }
+    return memos;
+}
+
+void QuilletRun::AddMemos(const std::vector<std::string>& texts) const {
+    CQuilletView* view = View();
+    for (const std::string& text : texts) {
+        view->GetDlgItem(IDC_MEMO_TEXT)->SetWindowText(text.c_str());
+        view->OnSaveMemo();
+    }
+}
+
+// ---- Fixture ------------------------------------------------------------------
+
+void ShellTest::SetUp() {
+    ASSERT_TRUE(sandbox_.isValid());
+    AfxSetResources(&QuilletResources());
+    AfxTest::ClearRecords();
+    RemoveProfile();
+
+    savedDriveC_ = qgetenv("QUILLET_DRIVE_C");
+    const QString driveC = sandbox_.path() + "/drive_c";
+    ASSERT_TRUE(QDir().mkpath(driveC + "/Palm/UserA/ostrel"));
+    qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
+    savedWorkDir_ = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(sandbox_.path() + "/work"));
+    ASSERT_TRUE(QDir::setCurrent(sandbox_.path() + "/work"));
+
+    pdf_ = sandbox_.filePath("printed.pdf");
+    qunsetenv("QUILLET_PDF_PRINTER");
+}
+
+void ShellTest::TearDown() {
+    // Every scripted answer a test queued must have been used.
+    EXPECT_FALSE(AfxTest::TakeDialogScript().has_value()) << "a dialog script was not used";
+    EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value()) << "a message box answer was not used";
+    EXPECT_FALSE(AfxTest::TakeFileDialogAnswer().has_value()) << "a file dialog answer was not used";
+    EXPECT_FALSE(AfxTest::TakePrintDialogAnswer().has_value()) << "a print dialog answer was not used";
+    while (AfxTest::TakeDialogScript() || AfxTest::TakeMessageBoxAnswer() || AfxTest::TakeFileDialogAnswer() ||
+           AfxTest::TakePrintDialogAnswer()) {
+    }
+    // No window may outlive its run.
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    qunsetenv("QUILLET_PDF_PRINTER");
+    QDir::setCurrent(savedWorkDir_);
+    qputenv("QUILLET_DRIVE_C", savedDriveC_);
+    RemoveProfile();
+}
+
+AfxProfileName ShellTest::Profile() { return {"Local AppWizard-Generated Applications", "Quillet"}; }
+
+QString ShellTest::ProfileFile() { return AfxOpenProfile(Profile())->fileName(); }
+
+void ShellTest::RemoveProfile() {
+    std::string reason;
+    ASSERT_TRUE(AfxRemoveProfile(Profile(), reason)) << reason;
+}
+
+QStringList ShellTest::ProfileRecentFiles() {
+    std::unique_ptr<QSettings> settings = AfxOpenProfile(Profile());
+    QStringList files;
+    for (int i = 1;; ++i) {
+        const QVariant value = settings->value(QStringLiteral("Recent File List/File%1").arg(i));
+        if (!value.isValid()) break;
+        files << value.toString();
+    }
+    return files;
+}
+
+std::string ShellTest::TestPath(const std::string& name) const {
+    return (sandbox_.path() + "/work/" + QString::fromStdString(name)).toStdString();
+}
+
+std::string ShellTest::MakeFile(const std::string& name, const std::string& bytes) const {
+    const std::string path = TestPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << path;
+    return path;
+}
+
+void ShellTest::WriteMemoDatabase(const std::vector<std::string>& texts) {
+    auto table = std::make_unique<MemoTable>();
+    int count = 0;
+    for (const std::string& text : texts) AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
+    const MemoStatus status = WriteMemoFile(MemoFilePath().c_str(), count, *table);
+    FreeMemoTexts(*table);
+    ASSERT_TRUE(status.ok) << status.reason;
+}
+
+std::string ShellTest::ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ShellTest::Messages() {
+    std::vector<std::string> texts;
+    for (const AfxTest::MessageBoxRecord& box : AfxTest::MessageBoxesShown()) texts.push_back(box.text);
+    return texts;
+}
+
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF")) return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return static_cast<int>(QString::fromLatin1(bytes).count(page));
+}

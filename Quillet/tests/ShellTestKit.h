@@ -1,0 +1,123 @@
+// Quillet as a whole inside the test process: a fixture that gives each test
+// its own drive C (with the handheld user's folder), working folder and
+// profile, and QuilletRun, one start of the program with a command line, from
+// a fresh CQuilletApp through InitInstance to the exit step. Dialogs and
+// message boxes are scripted (afx_test_main), so nothing ever blocks.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AfxProfile.h"
+#include "AfxTypes.h"
+
+class CMainFrame;
+class CQuilletApp;
+class CQuilletDoc;
+class CQuilletView;
+class QAction;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QPlainTextEdit;
+
+// One run of the program. The constructor starts it the way the framework's
+// entry point does (AfxWinInit with the arguments, then InitInstance; a
+// refused start-up destroys any main window); Finish or the destructor ends
+// it: Exit when it is still running, the exit step, the application deleted.
+class QuilletRun {
+public:
+    explicit QuilletRun(const std::vector<std::string>& args = {});
+    ~QuilletRun();
+    QuilletRun(const QuilletRun&) = delete;
+    QuilletRun& operator=(const QuilletRun&) = delete;
+
+    CQuilletApp& App() const { return *app_; }
+    // What InitInstance answered.
+    bool Started() const { return started_; }
+    // The main frame, view and document; null when there is no main window.
+    CMainFrame* Frame() const;
+    CQuilletView* View() const;
+    CQuilletDoc* Doc() const;
+    // The main window's Qt widget, or null.
+    QMainWindow* Window() const;
+    QString Title() const;
+    // Makes the main window the active window (so its keys work); false
+    // when it did not become active.
+    bool Activate() const;
+
+    // The menu bar's popup titled title ("&File"), or null. Lent.
+    QMenu* Popup(const QString& title) const;
+    // Opens popup as a user does, which brings its items' states up to date,
+    // and returns its items (separators included).
+    QList<QAction*> OpenMenu(const QString& title) const;
+    // Sends command nID through the main frame's routing (as a menu item or
+    // a key does).
+    void Command(UINT nID) const;
+
+    // The form's memo list and editor. Lent.
+    QListWidget* List() const;
+    QPlainTextEdit* Editor() const;
+    // The memo texts in the view's table, slots 0..count-1.
+    std::vector<std::string> Memos() const;
+    // Stores each text as a new memo, as Save Memo does.
+    void AddMemos(const std::vector<std::string>& texts) const;
+
+    // Ends the run (see above); later calls do nothing.
+    void Finish();
+
+private:
+    std::unique_ptr<CQuilletApp> app_;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Quillet's profile (the INI file that stands for its registry key).
+    static AfxProfileName Profile();
+    static QString ProfileFile();
+    // Removes the profile entirely.
+    static void RemoveProfile();
+    // The recent-file entries in the profile, File1 first, up to the first
+    // missing one.
+    static QStringList ProfileRecentFiles();
+
+    // A file called name in the working folder holding bytes; returns its
+    // absolute path. TestPath only makes the path.
+    std::string MakeFile(const std::string& name, const std::string& bytes = std::string()) const;
+    std::string TestPath(const std::string& name) const;
+    // The memo database file, written with these texts.
+    static void WriteMemoDatabase(const std::vector<std::string>& texts);
+    // A file's bytes, or "<missing>".
+    static std::string ReadBytes(const std::string& path);
+
+    // Texts of the message boxes shown since SetUp.
+    static std::vector<std::string> Messages();
+
+    QTemporaryDir sandbox_;
+    QString pdf_;   // where the test PDF printer writes
+
+private:
+    QByteArray savedDriveC_;
+    QString savedWorkDir_;
+};
+
+// The test name of a case of a parameterised test: its `name` member.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
+// Pages in a PDF file (0 when it is missing or not a PDF).
+int PdfPageCount(const QString& path);
