@@ -140,6 +140,13 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
         ReportFileError(lpszPathName, ar.Error(), true);
         return FALSE;
     }
+    // A document that writes nothing would silently empty a file that holds
+    // data (one opened without reading it, say): ask first, defaulting to No.
+    if (file.size() == 0 && target.exists() && target.size() > 0 &&
+        !ConfirmEmptying(lpszPathName, target.size())) {
+        file.cancelWriting();
+        return FALSE;
+    }
     // commit() flushes, syncs and renames over the target; on failure the
     // temporary file is removed and the target is as it was.
     if (!file.commit()) {
@@ -208,6 +215,15 @@ BOOL CDocument::DoFileSave() {
 void CDocument::OnFileSave() { DoFileSave(); }
 
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+BOOL CDocument::ConfirmEmptying(const char* lpszPathName, long long bytes) {
+    const std::string question = "\"" + std::string(lpszPathName ? lpszPathName : "") +
+                                 "\" holds " + std::to_string(bytes) +
+                                 " bytes. Saving this document writes an empty file in its "
+                                 "place, and those bytes would be lost.\n\nReplace it with an "
+                                 "empty file?";
+    return AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
 
 void CDocument::ReportFileError(const char* lpszPathName, const std::string& reason, bool saving) {
     const std::string text = std::string(saving ? "Could not save " : "Could not open ") + "\"" +

@@ -86,6 +86,9 @@ public:
 protected:
     // Tells the user that the file at path could not be opened or saved.
     virtual void ReportFileError(const char* lpszPathName, const std::string& reason, bool saving);
+    // Asks whether the file at path, holding bytes, may be replaced by the
+    // empty file this document writes. The answer defaults to No.
+    virtual BOOL ConfirmEmptying(const char* lpszPathName, long long bytes);
 
     CString m_strTitle;
     CString m_strPathName;

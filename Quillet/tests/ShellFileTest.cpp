@@ -1,6 +1,7 @@
 // The File commands on Quillet's empty document: Save As and Save write zero
-// bytes, Open and New never touch the memos, the recent-file list keeps four
-// entries across runs, and Exit never asks.
+// bytes (asking first when that would empty a file holding data), Open and
+// New never touch the memos, the recent-file list keeps four entries across
+// runs, and Exit never asks.
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,8 @@ TEST_P(SaveAs, WritesZeroBytesRetitlesAndTopsTheRecentList) {
     QuilletRun run;
     run.AddMemos({"a memo that stays in memory"});
     AfxTest::AnswerNextFileDialog(path);
+    // Emptying a file that holds data is asked first; here the user agrees.
+    if (!GetParam().oldBytes.empty()) AfxTest::AnswerNextMessageBox(IDYES);
     run.Command(ID_FILE_SAVE_AS);
     EXPECT_EQ(ReadBytes(path), "");
     EXPECT_EQ(run.Title().toStdString(), "kept.dat - Quillet");
@@ -72,7 +77,7 @@ TEST_P(SaveAs, WritesZeroBytesRetitlesAndTopsTheRecentList) {
     // The memos are neither written nor touched.
     EXPECT_EQ(run.Memos(), std::vector<std::string>{"a memo that stays in memory"});
     EXPECT_EQ(ReadBytes(MemoFilePath()), "<missing>");
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages().size(), GetParam().oldBytes.empty() ? 0u : 1u);
     run.Finish();
     EXPECT_EQ(ProfileRecentFiles(), QStringList{QString::fromStdString(path)});
 }
@@ -91,14 +96,37 @@ TEST_F(ShellFileTest, SaveAsCancelledChangesNothing) {
     EXPECT_EQ(RecentFileItems(run), std::vector<std::string>{"Recent File (grayed)"});
 }
 
-TEST_F(ShellFileTest, SaveOfAnOpenedDocumentRewritesItsFileEmptyWithoutAsking) {
-    const std::string path = MakeFile("opened.txt", "bytes before");
+// The document keeps nothing of the file it opened, so Save would write an
+// empty file over its data: that is asked first, and No (the default) keeps
+// the file as it was.
+TEST_F(ShellFileTest, SaveOfAnOpenedFileWithDataAsksBeforeEmptyingIt) {
+    struct Case {
+        std::optional<int> answer;
+        std::string bytesAfter;
+    };
+    for (const Case& c : {Case{IDYES, ""}, Case{IDNO, "bytes before"},
+                          Case{std::nullopt, "bytes before"}}) {
+        const std::string path = MakeFile("opened.txt", "bytes before");
+        QuilletRun run({path});
+        ASSERT_TRUE(run.Started());
+        AfxTest::ClearRecords();
+        if (c.answer) AfxTest::AnswerNextMessageBox(*c.answer);
+        run.Command(ID_FILE_SAVE);
+        EXPECT_TRUE(AfxTest::FileDialogsShown().empty());
+        EXPECT_EQ(ReadBytes(path), c.bytesAfter);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find("holds 12 bytes"), std::string::npos) << Messages()[0];
+        EXPECT_EQ(run.Title().toStdString(), "opened.txt - Quillet");
+    }
+}
+
+TEST_F(ShellFileTest, SaveOfAnOpenedEmptyFileRewritesItWithoutAsking) {
+    const std::string path = MakeFile("empty.txt", "");
     QuilletRun run({path});
     ASSERT_TRUE(run.Started());
     run.Command(ID_FILE_SAVE);
-    EXPECT_TRUE(AfxTest::FileDialogsShown().empty());
     EXPECT_EQ(ReadBytes(path), "");
-    EXPECT_EQ(run.Title().toStdString(), "opened.txt - Quillet");
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ShellFileTest, OpenOfAFileWithDataLeavesTheMemosAndTheEditor) {
