@@ -15,18 +15,11 @@
 #include "QuilletResources.h"
 
 void QuilletViewTest::SetUp() {
-    ASSERT_TRUE(sandbox_.isValid());
     AfxSetResources(&QuilletResources());
     AfxTest::ClearRecords();
 
     // Drive C with the handheld user's folder, and a working folder of our own.
-    savedDriveC_ = qgetenv("QUILLET_DRIVE_C");
-    const QString driveC = sandbox_.path() + "/drive_c";
-    ASSERT_TRUE(QDir().mkpath(driveC + "/Palm/UserA/ostrel"));
-    qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
-    savedWorkDir_ = QDir::currentPath();
-    ASSERT_TRUE(QDir().mkpath(sandbox_.path() + "/work"));
-    ASSERT_TRUE(QDir::setCurrent(sandbox_.path() + "/work"));
+    ASSERT_TRUE(sandbox_.Enter());
 
     // The view as the framework makes it: from its run-time class.
     CObject* made = RUNTIME_CLASS(CQuilletView)->CreateObject();
@@ -51,8 +44,7 @@ void QuilletViewTest::TearDown() {
     EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value()) << "a message box answer was not used";
     while (AfxTest::TakeMessageBoxAnswer()) {
     }
-    QDir::setCurrent(savedWorkDir_);
-    qputenv("QUILLET_DRIVE_C", savedDriveC_);
+    sandbox_.Leave();
 }
 
 QWidget* QuilletViewTest::Control(int id) const {
@@ -153,11 +145,11 @@ std::string QuilletViewTest::MemoFile() {
 }
 
 std::string QuilletViewTest::WorkFile(const std::string& name) const {
-    return (sandbox_.path() + "/work/").toStdString() + name;
+    return (sandbox_.WorkDir() + "/").toStdString() + name;
 }
 
 std::string QuilletViewTest::DriveCFile(const std::string& name) const {
-    return (sandbox_.path() + "/drive_c/").toStdString() + name;
+    return (sandbox_.DriveC() + "/").toStdString() + name;
 }
 
 void QuilletViewTest::WriteBytes(const std::string& path, const std::string& bytes) {

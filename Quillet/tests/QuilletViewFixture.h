@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "CWnd.h"
+#include "QuilletSandbox.h"
 #include "QuilletView.h"
 
 class QListWidget;
@@ -65,9 +65,7 @@ protected:
     // Texts of the message boxes shown since SetUp.
     static std::vector<std::string> Messages();
 
-    QTemporaryDir sandbox_;
-    QByteArray savedDriveC_;
-    QString savedWorkDir_;
+    QuilletSandbox sandbox_;
     QMainWindow window_;
     CWnd frame_;
     std::unique_ptr<CQuilletView> view_;

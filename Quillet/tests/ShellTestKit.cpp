@@ -138,20 +138,12 @@ void QuilletRun::AddMemos(const std::vector<std::string>& texts) const {
 // ---- Fixture ------------------------------------------------------------------
 
 void ShellTest::SetUp() {
-    ASSERT_TRUE(sandbox_.isValid());
     AfxSetResources(&QuilletResources());
     AfxTest::ClearRecords();
     RemoveProfile();
 
-    savedDriveC_ = qgetenv("QUILLET_DRIVE_C");
-    const QString driveC = sandbox_.path() + "/drive_c";
-    ASSERT_TRUE(QDir().mkpath(driveC + "/Palm/UserA/ostrel"));
-    qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
-    savedWorkDir_ = QDir::currentPath();
-    ASSERT_TRUE(QDir().mkpath(sandbox_.path() + "/work"));
-    ASSERT_TRUE(QDir::setCurrent(sandbox_.path() + "/work"));
-
-    pdf_ = sandbox_.filePath("printed.pdf");
+    ASSERT_TRUE(sandbox_.Enter());
+    pdf_ = sandbox_.Path() + "/printed.pdf";
     qunsetenv("QUILLET_PDF_PRINTER");
 }
 
@@ -167,8 +159,7 @@ void ShellTest::TearDown() {
     // No window may outlive its run.
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     qunsetenv("QUILLET_PDF_PRINTER");
-    QDir::setCurrent(savedWorkDir_);
-    qputenv("QUILLET_DRIVE_C", savedDriveC_);
+    sandbox_.Leave();
     RemoveProfile();
 }
 
@@ -193,7 +184,7 @@ QStringList ShellTest::ProfileRecentFiles() {
 }
 
 std::string ShellTest::TestPath(const std::string& name) const {
-    return (sandbox_.path() + "/work/" + QString::fromStdString(name)).toStdString();
+    return (sandbox_.WorkDir() + "/" + QString::fromStdString(name)).toStdString();
 }
 
 std::string ShellTest::MakeFile(const std::string& name, const std::string& bytes) const {

@@ -7,7 +7,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+#include "QuilletSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +105,8 @@ protected:
     // Texts of the message boxes shown since SetUp.
     static std::vector<std::string> Messages();
 
-    QTemporaryDir sandbox_;
+    QuilletSandbox sandbox_;
     QString pdf_;   // where the test PDF printer writes
-
-private:
-    QByteArray savedDriveC_;
-    QString savedWorkDir_;
 };
 
 // The test name of a case of a parameterised test: its `name` member.

@@ -1,0 +1,44 @@
+// QuilletSandbox: the folders one window test works in. A temporary folder
+// holds drive C (with the handheld user's folder) and a working folder;
+// Enter points QUILLET_DRIVE_C at the one and makes the other the working
+// folder, Leave puts both back as they were.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+class QuilletSandbox {
+public:
+    // Creates the folders and moves in; false when any step failed.
+    bool Enter() {
+        if (!dir_.isValid()) return false;
+        savedDriveC_ = qgetenv("QUILLET_DRIVE_C");
+        savedWorkDir_ = QDir::currentPath();
+        const QString driveC = dir_.path() + "/drive_c";
+        if (!QDir().mkpath(driveC + "/Palm/UserA/ostrel") || !QDir().mkpath(WorkDir())) return false;
+        qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
+        entered_ = true;
+        return QDir::setCurrent(WorkDir());
+    }
+
+    void Leave() {
+        if (!entered_) return;
+        entered_ = false;
+        QDir::setCurrent(savedWorkDir_);
+        qputenv("QUILLET_DRIVE_C", savedDriveC_);
+    }
+
+    ~QuilletSandbox() { Leave(); }
+
+    QString Path() const { return dir_.path(); }
+    QString WorkDir() const { return dir_.path() + "/work"; }
+    QString DriveC() const { return dir_.path() + "/drive_c"; }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedDriveC_;
+    QString savedWorkDir_;
+    bool entered_ = false;
+};
