@@ -25,7 +25,7 @@ if(BUILD_TESTING)
 
   # The test program as a process of its own, started by the tests.
   add_executable(afx_app_demo tests/AppDemoMain.cpp tests/AppTestKit.h tests/AppTestKit.cpp)
-  target_link_libraries(afx_app_demo PRIVATE afx project_warnings)
+  target_link_libraries(afx_app_demo PRIVATE afx afx_app_run project_warnings)
 
   add_executable(afx_app_tests
     tests/AppTestKit.h tests/AppTestKit.cpp

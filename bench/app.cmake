@@ -6,5 +6,5 @@ if(TARGET afx)
     ${CMAKE_CURRENT_LIST_DIR}/app_startup_bench.cpp
     ${PROJECT_SOURCE_DIR}/Framework/tests/AppTestKit.cpp)
   target_include_directories(app_startup_bench PRIVATE ${PROJECT_SOURCE_DIR}/Framework/tests)
-  target_link_libraries(app_startup_bench PRIVATE afx benchmark::benchmark project_warnings)
+  target_link_libraries(app_startup_bench PRIVATE afx afx_app_run benchmark::benchmark project_warnings)
 endif()

@@ -156,30 +156,8 @@ BOOL TestApp::InitInstance() {
 
 // ---- One run ----------------------------------------------------------------
 
-AppRun::AppRun(const std::vector<std::string>& args) : m_app(std::make_unique<TestApp>()) {
-    std::vector<std::string> all{"/opt/tester/bin/tester"};
-    all.insert(all.end(), args.begin(), args.end());
-    AfxWinInit(all);
-    m_started = m_app->InitInstance() != FALSE;
-    if (!m_started && m_app->m_pMainWnd != nullptr) m_app->m_pMainWnd->DestroyWindow();
-}
-
-AppRun::~AppRun() { Finish(); }
-
-void AppRun::Finish() {
-    if (m_finished) return;
-    m_finished = true;
-    if (m_started && m_app->m_pMainWnd != nullptr) m_app->OnAppExit();
-    if (m_app->m_pMainWnd != nullptr) m_app->m_pMainWnd->DestroyWindow();
-    FlushDeletes();
-    m_app->ExitInstance();
-    m_app.reset();
-    FlushDeletes();
-}
-
-CFrameWnd* AppRun::Frame() const {
-    return m_app ? static_cast<CFrameWnd*>(m_app->m_pMainWnd) : nullptr;
-}
+AppRun::AppRun(const std::vector<std::string>& args)
+    : AfxAppRun(std::make_unique<TestApp>(), "/opt/tester/bin/tester", args) {}
 
 TestView* AppRun::View() const {
     CFrameWnd* frame = Frame();
@@ -190,20 +168,6 @@ CDocument* AppRun::Doc() const {
     CFrameWnd* frame = Frame();
     return frame ? frame->GetActiveDocument() : nullptr;
 }
-
-QString AppRun::Title() const {
-    CFrameWnd* frame = Frame();
-    return frame && frame->GetSafeHwnd() ? frame->GetSafeHwnd()->windowTitle() : QString();
-}
-
-QMenu* AppRun::Popup(const QString& title) const {
-    for (QAction* action : Frame()->GetMainWindow()->menuBar()->actions()) {
-        if (action->text() == title) return action->menu();
-    }
-    return nullptr;
-}
-
-void AppRun::Command(UINT nID) { Frame()->OnCmdMsg(nID, CN_COMMAND); }
 
 // ---- Helpers ----------------------------------------------------------------
 
@@ -224,7 +188,6 @@ void ResetAppTestKit() {
     qunsetenv("QUILLET_PDF_PRINTER");
 }
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 int PdfPageCount(const QString& path) {
     QFile file(path);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxAppRun.h"
 #include "AfxResources.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
@@ -84,31 +85,14 @@ protected:
 
 // One run of the test program: construct the application, start it with a
 // command line, and end it like the entry point does.
-class AppRun {
+class AppRun : public AfxAppRun {
 public:
     explicit AppRun(const std::vector<std::string>& args = {});
-    ~AppRun();
-    AppRun(const AppRun&) = delete;
-    AppRun& operator=(const AppRun&) = delete;
 
-    TestApp& App() { return *m_app; }
-    bool Started() const { return m_started; }
-    CFrameWnd* Frame() const;
+    TestApp& App() const { return static_cast<TestApp&>(*BaseApp()); }
+    CFrameWnd* Frame() const { return MainFrame(); }
     TestView* View() const;
     CDocument* Doc() const;
-    QString Title() const;
-    // The popup of the menu bar whose title is title ("&File"). Lent.
-    QMenu* Popup(const QString& title) const;
-    // Sends command nID through the main frame's routing.
-    void Command(UINT nID);
-    // Ends the run: closes the main window, runs the exit step, deletes the
-    // application. Called by the destructor when not yet done.
-    void Finish();
-
-private:
-    std::unique_ptr<TestApp> m_app;
-    bool m_started = false;
-    bool m_finished = false;
 };
 
 // Makes the test resources the program's.
@@ -116,8 +100,6 @@ void UseAppTestResources();
 // Clears the handler log, the modal records and the profile, and makes the
 // test resources the program's.
 void ResetAppTestKit();
-// Deletes widgets whose deletion was deferred.
-void FlushDeletes();
 // Pages in a PDF file (0 when it is missing or not a PDF).
 int PdfPageCount(const QString& path);
 // The profile the test program uses.

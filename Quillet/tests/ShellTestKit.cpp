@@ -25,39 +25,14 @@
 #include "QuilletResources.h"
 #include "QuilletView.h"
 
-namespace {
-// Deletes widgets whose deletion was deferred (windows closed from inside
-// their own event handling).
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-}  // namespace
-
 // ---- One run ------------------------------------------------------------------
 
-QuilletRun::QuilletRun(const std::vector<std::string>& args) : app_(std::make_unique<CQuilletApp>()) {
-    std::vector<std::string> all{"/usr/local/bin/Quillet"};
-    all.insert(all.end(), args.begin(), args.end());
-    AfxWinInit(all);
-    started_ = app_->InitInstance() != FALSE;
-    if (!started_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-    FlushDeletes();
-}
+QuilletRun::QuilletRun(const std::vector<std::string>& args)
+    : AfxAppRun(std::make_unique<CQuilletApp>(), "/usr/local/bin/Quillet", args) {}
 
-QuilletRun::~QuilletRun() { Finish(); }
+CQuilletApp& QuilletRun::App() const { return static_cast<CQuilletApp&>(*BaseApp()); }
 
-void QuilletRun::Finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (started_ && app_->m_pMainWnd != nullptr) app_->OnAppExit();
-    if (app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-    FlushDeletes();
-    app_->ExitInstance();
-    app_.reset();
-    FlushDeletes();
-}
-
-CMainFrame* QuilletRun::Frame() const {
-    return app_ ? dynamic_cast<CMainFrame*>(app_->m_pMainWnd) : nullptr;
-}
+CMainFrame* QuilletRun::Frame() const { return dynamic_cast<CMainFrame*>(MainFrame()); }
 
 CQuilletView* QuilletRun::View() const {
     CMainFrame* frame = Frame();
@@ -69,30 +44,11 @@ CQuilletDoc* QuilletRun::Doc() const {
     return frame ? dynamic_cast<CQuilletDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
-QMainWindow* QuilletRun::Window() const {
-    CMainFrame* frame = Frame();
-    return frame ? frame->GetMainWindow() : nullptr;
-}
-
-QString QuilletRun::Title() const {
-    QMainWindow* window = Window();
-    return window ? window->windowTitle() : QString();
-}
-
 bool QuilletRun::Activate() const {
     QMainWindow* window = Window();
     if (window == nullptr) return false;
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
-}
-
-QMenu* QuilletRun::Popup(const QString& title) const {
-    QMainWindow* window = Window();
-    if (window == nullptr) return nullptr;
-    for (QAction* action : window->menuBar()->actions()) {
-        if (action->text() == title) return action->menu();
-    }
-    return nullptr;
 }
 
 QList<QAction*> QuilletRun::OpenMenu(const QString& title) const {
@@ -101,8 +57,6 @@ QList<QAction*> QuilletRun::OpenMenu(const QString& title) const {
     emit menu->aboutToShow();
     return menu->actions();
 }
-
-void QuilletRun::Command(UINT nID) const { Frame()->OnCmdMsg(nID, CN_COMMAND); }
 
 QListWidget* QuilletRun::List() const {
     CQuilletView* view = View();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxAppRun.h"
 #include "AfxProfile.h"
 #include "AfxTypes.h"
 
@@ -28,39 +29,24 @@ class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
 
-// One run of the program. The constructor starts it the way the framework's
-// entry point does (AfxWinInit with the arguments, then InitInstance; a
-// refused start-up destroys any main window); Finish or the destructor ends
-// it: Exit when it is still running, the exit step, the application deleted.
-class QuilletRun {
+// One run of the program (see AfxAppRun), with typed access to Quillet's
+// frame, view and document, and the form's controls.
+class QuilletRun : public AfxAppRun {
 public:
     explicit QuilletRun(const std::vector<std::string>& args = {});
-    ~QuilletRun();
-    QuilletRun(const QuilletRun&) = delete;
-    QuilletRun& operator=(const QuilletRun&) = delete;
 
-    CQuilletApp& App() const { return *app_; }
-    // What InitInstance answered.
-    bool Started() const { return started_; }
+    CQuilletApp& App() const;
     // The main frame, view and document; null when there is no main window.
     CMainFrame* Frame() const;
     CQuilletView* View() const;
     CQuilletDoc* Doc() const;
-    // The main window's Qt widget, or null.
-    QMainWindow* Window() const;
-    QString Title() const;
     // Makes the main window the active window (so its keys work); false
     // when it did not become active.
     bool Activate() const;
 
-    // The menu bar's popup titled title ("&File"), or null. Lent.
-    QMenu* Popup(const QString& title) const;
     // Opens popup as a user does, which brings its items' states up to date,
     // and returns its items (separators included).
     QList<QAction*> OpenMenu(const QString& title) const;
-    // Sends command nID through the main frame's routing (as a menu item or
-    // a key does).
-    void Command(UINT nID) const;
 
     // The form's memo list and editor. Lent.
     QListWidget* List() const;
@@ -69,14 +55,6 @@ public:
     std::vector<std::string> Memos() const;
     // Stores each text as a new memo, as Save Memo does.
     void AddMemos(const std::vector<std::string>& texts) const;
-
-    // Ends the run (see above); later calls do nothing.
-    void Finish();
-
-private:
-    std::unique_ptr<CQuilletApp> app_;
-    bool started_ = false;
-    bool finished_ = false;
 };
 
 class ShellTest : public ::testing::Test {
