@@ -50,6 +50,10 @@ private:
     bool m_finished = false;
 };
 
+// Pages in a PDF file (0 when it is missing or not a PDF): what a test
+// printer wrote.
+int PdfPageCount(const QString& path);
+
 // Deletes widgets whose deletion was deferred (windows closed from inside
 // their own event handling).
 void FlushDeletes();

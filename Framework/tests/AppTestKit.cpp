@@ -189,11 +189,3 @@ void ResetAppTestKit() {
 }
 
 
-int PdfPageCount(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("%PDF")) return 0;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    return static_cast<int>(QString::fromLatin1(bytes).count(page));
-}

@@ -100,7 +100,5 @@ void UseAppTestResources();
 // Clears the handler log, the modal records and the profile, and makes the
 // test resources the program's.
 void ResetAppTestKit();
-// Pages in a PDF file (0 when it is missing or not a PDF).
-int PdfPageCount(const QString& path);
 // The profile the test program uses.
 AfxProfileName TestProfile();

@@ -93,5 +93,3 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
-// Pages in a PDF file (0 when it is missing or not a PDF).
-int PdfPageCount(const QString& path);
