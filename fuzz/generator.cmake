@@ -4,6 +4,6 @@
 # fuzz build lists only this folder in TOOLS_PARTS.
 add_fuzz_target(fuzz_generator_text
   ${CMAKE_CURRENT_LIST_DIR}/generator_fuzz.cpp
-  ${PROJECT_SOURCE_DIR}/Quillet/CrlfText.cpp
-  ${PROJECT_SOURCE_DIR}/Quillet/TestMemoGenerator.cpp
-  INCLUDES ${PROJECT_SOURCE_DIR}/Quillet)
+  ${PROJECT_SOURCE_DIR}/MemoGenerator/CrlfText.cpp
+  ${PROJECT_SOURCE_DIR}/MemoGenerator/TestMemoGenerator.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/MemoGenerator)

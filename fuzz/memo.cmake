@@ -3,7 +3,7 @@
 # configures this folder alone.
 add_fuzz_target(fuzz_memo_read
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_memo_read.cpp
-  ${PROJECT_SOURCE_DIR}/Quillet/MemoStore.cpp
-  ${PROJECT_SOURCE_DIR}/Quillet/AtomicFile.cpp
-  ${PROJECT_SOURCE_DIR}/Quillet/DrivePath.cpp
-  INCLUDES ${PROJECT_SOURCE_DIR}/Quillet)
+  ${PROJECT_SOURCE_DIR}/MemoStore/MemoStore.cpp
+  ${PROJECT_SOURCE_DIR}/MemoStore/AtomicFile.cpp
+  ${PROJECT_SOURCE_DIR}/MemoStore/DrivePath.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/MemoStore)
