@@ -6,9 +6,9 @@
 
 namespace defshift {
 
-Outcome ChangeConstant(const Request& request) {
+Outcome ChangeConstant(const Request& request, SysIo& io) {
   Outcome outcome;
-  HeaderFile header;
+  HeaderFile header(io);
   if (!header.Open(request.path, &outcome.reason)) {
     outcome.status = kExitFileError;
     return outcome;
@@ -33,13 +33,29 @@ Outcome ChangeConstant(const Request& request) {
     return outcome;
   }
 
-  const bool written =
+  // In place, the old bytes are the start of the line: the same number of
+  // bytes as the new text.
+  const WriteResult written =
       edit.FitsInPlace()
-          ? header.OverwriteInPlace(edit.offset, edit.text, &outcome.reason) &&
-                header.Close(&outcome.reason)
+          ? header.OverwriteInPlace(
+                edit.offset,
+                std::string_view(definition.content).substr(0, edit.text.size()),
+                edit.text, &outcome.reason)
           : header.RewriteThroughTempFile(edit.offset, edit.old_length,
                                           edit.text, &outcome.reason);
-  if (!written) outcome.status = kExitFileError;
+  switch (written) {
+    case WriteResult::kDone:
+      break;
+    case WriteResult::kUnchanged:
+      outcome.status = kExitFileError;
+      break;
+    case WriteResult::kUnconfirmed:
+      outcome.status = kExitUnconfirmed;
+      break;
+    case WriteResult::kPartlyWritten:
+      outcome.status = kExitPartlyWritten;
+      break;
+  }
   return outcome;
 }
 

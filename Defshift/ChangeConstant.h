@@ -6,6 +6,7 @@
 
 #include "Arguments.h"
 #include "ExitStatus.h"
+#include "SysIo.h"
 
 namespace defshift {
 
@@ -24,9 +25,9 @@ struct Outcome {
 // name, and writes the new definition: in place when the new text covers the
 // old "#define NAME<white space>VALUE" exactly, else through a new copy of the
 // header renamed over it. The header is unchanged whenever the outcome is not
-// kExitChanged, short of a failure of the write in place or of the close
-// after it.
+// kExitChanged, kExitUnconfirmed or kExitPartlyWritten.
 // `request.name` must have passed CheckName().
-Outcome ChangeConstant(const Request& request);
+// `io` makes the header's writes, syncs and closes (a test may pass its own).
+Outcome ChangeConstant(const Request& request, SysIo& io = SystemIo());
 
 }  // namespace defshift
