@@ -7,6 +7,10 @@
 // exit status tells.
 #include <cstdio>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "Arguments.h"
 #include "ChangeConstant.h"
 #include "ExitStatus.h"
@@ -21,6 +25,13 @@ void Complain(const std::string& path, const std::string& reason) {
 
 int main(int argc, char** argv) {
   using namespace defshift;
+#ifndef _WIN32
+  // Under a file size limit (ulimit -f) a write past it would kill the tool
+  // with SIGXFSZ part way through, leaving its copy behind. Ignored, the
+  // write fails with EFBIG and takes the ordinary failure path: the header
+  // stays as it was and the reason is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   if (argc - 1 < kRequiredArguments) return kExitTooFewArguments;
 
   const Request request = ParseCommandLine(argc, argv);

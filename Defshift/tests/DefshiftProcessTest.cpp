@@ -87,8 +87,9 @@ class DefshiftProcess : public ::testing::Test {
       const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+      // The signal dispositions stay as the test runner's (SIGXFSZ is not
+      // ignored): the tool must cope with the limit by itself.
       if (file_size_limit != RLIM_INFINITY) {
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{file_size_limit, file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
@@ -259,17 +260,31 @@ TEST_F(DefshiftProcess, HeadersThatCannotBeChanged) {
 }
 
 // A failing write (here: past the file size limit, as on a full disk) is
-// reported and leaves the header as it was.
+// reported and leaves the header as it was, with no copy left behind; the
+// limit's signal does not end the tool.
 TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
   const std::string padding = "/*" + std::string(8000, '-') + "*/\r\n";
-  const std::string header = padding + Fixture() + padding;
+  const std::string padded = padding + Fixture() + padding;
+  // The definition of SPACED starting 6 bytes below the limit of 4096, so
+  // that the write in place stops inside it.
+  const std::string spaced = "#define SPACED";
+  const std::size_t before_spaced = Fixture().find(spaced);
+  const std::string straddling =
+      "/*" + std::string(4090 - before_spaced - 6, '-') + "*/\r\n" + Fixture() + padding;
   const struct {
     const char* label;
+    std::string header;
     const char* name;  // WIDE forces the rewrite, SPACED writes in place
     rlim_t limit;
-  } cases[] = {{"rewrite", "WIDE", 4096}, {"in place", "SPACED", 4096}};
+  } cases[] = {
+      {"rewrite", padded, "WIDE", 4096},
+      {"rewrite, limit just below the header's size", padded, "WIDE", padded.size() - 1},
+      {"in place", padded, "SPACED", 4096},
+      {"in place, limit inside the definition", straddling, "SPACED", 4096},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    const std::string& header = c.header;
     WriteFile(header_, header);
     const Outcome run = Defshift({"@", c.name, "1", "1"}, c.limit);
     EXPECT_EQ(run.status, 4);
