@@ -14,6 +14,12 @@
 #include <string_view>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr const char* kLogVariable = "INSTAIDE_LOG";
@@ -68,17 +74,27 @@ bool ParseResult(std::string_view text, int& result) {
   return true;
 }
 
-// Appends "first<TAB>second<LF>" to the file at path, creating it when
-// missing. Returns false after reporting on stderr when the line could not be
-// written in full.
-bool AppendCallLine(const char* path, const char* first, const char* second) {
+// The line one call records: "first<TAB>second<LF>". Empty after reporting
+// when memory ran out.
+std::string CallLine(const char* path, const char* first, const char* second) {
   std::string line;
   try {
     line.append(first).append(1, '\t').append(second).append(1, '\n');
   } catch (const std::bad_alloc&) {
     Report(path, "out of memory");
-    return false;
+    line.clear();
   }
+  return line;
+}
+
+#ifdef _WIN32
+
+// Appends the call's line to the file at path, creating it when missing.
+// Returns false after reporting on stderr when the line could not be written
+// in full.
+bool AppendCallLine(const char* path, const char* first, const char* second) {
+  const std::string line = CallLine(path, first, second);
+  if (line.empty()) return false;
   std::FILE* file = std::fopen(path, "ab");
   if (file == nullptr) {
     Report(path, std::strerror(errno));
@@ -98,6 +114,122 @@ bool AppendCallLine(const char* path, const char* first, const char* second) {
   }
   return ok;
 }
+
+#else  // POSIX
+
+// Whether the owner of an entry in `folder` counts as trusted there: the
+// rule of the kernel's protected_symlinks and protected_regular (level 1).
+// In a folder that is both sticky and writable by everyone (/tmp), an entry
+// is trusted only when it belongs to the user at hand (the effective user;
+// the file-system user is the same for a program like this one) or to the
+// folder's owner. In any other folder every entry is.
+bool TrustedOwner(const struct stat& entry, const struct stat& folder) {
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+}
+
+// The folder an entry named by path sits in, as a path.
+std::string FolderOf(const char* path) {
+  const std::string text = path;
+  const auto slash = text.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : text.substr(0, slash);
+}
+
+// Opens the log for appending, the way a program that may run with more
+// rights than other users of the folder must. Returns the descriptor, or -1
+// with the reason in *reason.
+// - A new log is created 0600: its lines hold the arguments of install
+//   steps, which are nobody else's business.
+// - In a sticky folder that everyone may write (/tmp), a symbolic link, or
+//   an existing file, that belongs to someone else (neither this user nor
+//   the folder's owner) is refused: such a link could lead a privileged
+//   install to write into any file, and such a file hands the arguments to
+//   whoever planted it. The kernel applies the same rule when its
+//   protected_symlinks and protected_regular settings are on; not every
+//   system turns them on, so it is applied here as well.
+// - Only a regular file is written. A FIFO, a device or a folder is refused
+//   with a message, and the open never waits for a FIFO's reader.
+int OpenLog(const char* path, std::string* reason) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int created = open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL |
+                                       O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (created >= 0) return created;
+    if (errno != EEXIST) break;
+
+    struct stat entry {};
+    struct stat folder {};
+    if (lstat(path, &entry) != 0) {
+      if (errno == ENOENT) continue;  // removed since: try to create it again
+      break;
+    }
+    if (stat(FolderOf(path).c_str(), &folder) != 0) break;
+    const bool link = S_ISLNK(entry.st_mode);
+    if (!TrustedOwner(entry, folder)) {
+      *reason = link ? "a symbolic link of another user in a shared folder; not followed"
+                     : "a file of another user in a shared folder; not written";
+      return -1;
+    }
+    struct stat target = entry;
+    if (link && stat(path, &target) != 0) break;
+    if (!S_ISREG(target.st_mode)) {
+      *reason = "not a regular file";
+      return -1;
+    }
+    const int fd = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC |
+                                  (link ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+      if (errno == ELOOP || errno == ENOENT) continue;  // changed since: again
+      break;
+    }
+    // What was opened must be what was checked.
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || opened.st_dev != target.st_dev ||
+        opened.st_ino != target.st_ino) {
+      close(fd);
+      continue;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+  }
+  *reason = errno != 0 ? std::strerror(errno) : "the log keeps changing";
+  return -1;
+}
+
+// Appends the call's line to the log at path (see OpenLog). Returns false
+// after reporting on stderr when the line could not be written in full.
+bool AppendCallLine(const char* path, const char* first, const char* second) {
+  const std::string line = CallLine(path, first, second);
+  if (line.empty()) return false;
+  std::string reason;
+  const int fd = OpenLog(path, &reason);
+  if (fd < 0) {
+    Report(path, reason.c_str());
+    return false;
+  }
+  // One write to a file opened for appending, so that the lines of calls
+  // made at the same time do not mix; the loop only finishes a short one.
+  std::size_t done = 0;
+  int error = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    Report(path, std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+#endif
 
 }  // namespace
 

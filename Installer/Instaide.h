@@ -53,7 +53,10 @@ extern "C" {
 //   to it: the first string, a tab, the second string, a line feed. The bytes
 //   of both strings are written exactly as received, with no quoting or
 //   escaping (so a string that itself holds a tab or a line break is written
-//   that way too). The file is created when missing; earlier lines are kept.
+//   that way too). The file is created when missing, mode 0600 on POSIX;
+//   earlier lines are kept. POSIX: only a regular file is written, and in a
+//   sticky folder writable by everyone a link or file of another user (not
+//   the caller, not the folder's owner) is refused.
 // - returns the value of the environment variable INSTAIDE_RESULT: a decimal
 //   integer with an optional sign, or a hexadecimal one starting with 0x, from
 //   -2147483648 to 4294967295 (values past 2147483647 give the same 32 bits as

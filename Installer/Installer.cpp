@@ -7,6 +7,10 @@
 // the second are ignored.
 #include <cstdio>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "Instaide.h"
 
 namespace {
@@ -21,6 +25,13 @@ constexpr char kUsage[] = "usage: Installer arg1 arg2\n";
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef _WIN32
+  // The library writes files (the stand-in its log, the real one what it
+  // installs). Under a file size limit (ulimit -f) SIGXFSZ would end the
+  // program in the middle of that; ignored, the write fails with EFBIG and
+  // the library reports it through its result.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // argc can be 0 or 1: nothing past argv[argc] may be read.
   if (argc < 3) {
     std::fputs(kUsage, stderr);
