@@ -6,6 +6,7 @@
 const std::filesystem::path InstallerFixture::kInstaller = INSTALLER_PATH;
 const std::filesystem::path InstallerFixture::kInstaide = INSTAIDE_PATH;
 const std::filesystem::path InstallerFixture::kWithoutEntry = INSTAIDE_WITHOUT_ENTRY_PATH;
+const std::filesystem::path InstallerFixture::kImpostor = INSTAIDE_IMPOSTOR_PATH;
 const std::filesystem::path InstallerFixture::kReadelf = READELF_PATH;
 
 void InstallerFixture::SetUp() {

@@ -19,6 +19,7 @@ class InstallerFixture : public ::testing::Test {
   static const std::filesystem::path kInstaller;       // the program
   static const std::filesystem::path kInstaide;        // the stand-in library
   static const std::filesystem::path kWithoutEntry;    // a library named INSTAIDE without the entry
+  static const std::filesystem::path kImpostor;        // another library named INSTAIDE, with the entry
   static const std::filesystem::path kReadelf;
 
   // The usage line the program writes when it has fewer than two arguments.

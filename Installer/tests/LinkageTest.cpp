@@ -51,9 +51,11 @@ TEST_F(LinkageTest, DynamicSectionNeedsTheLibraryBesideTheProgram) {
   ASSERT_EQ(needed.size(), 1u) << dynamic;
   EXPECT_NE(needed[0].find("(NEEDED)"), std::string::npos) << needed[0];
   // Only $ORIGIN: no build-tree path that would find the library elsewhere.
+  // As DT_RPATH, which comes before LD_LIBRARY_PATH; DT_RUNPATH would not.
   const auto runpath = LinesWith(dynamic, "path: [");
   ASSERT_EQ(runpath.size(), 1u) << dynamic;
-  EXPECT_NE(runpath[0].find("path: [$ORIGIN]"), std::string::npos) << runpath[0];
+  EXPECT_NE(runpath[0].find("(RPATH)"), std::string::npos) << runpath[0];
+  EXPECT_NE(runpath[0].find("Library rpath: [$ORIGIN]"), std::string::npos) << runpath[0];
   // Every symbol is resolved at start-up (-z now), the entry included.
   bool bindNow = false;
   for (const std::string& line : LinesWith(dynamic, "(FLAGS)")) {
@@ -106,6 +108,22 @@ TEST_F(LinkageTest, CopyBesideTheLibraryRuns) {
   ASSERT_TRUE(run.exited) << run.err;
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(Log(), "a\tb\n");
+}
+
+// A library of the same name earlier on LD_LIBRARY_PATH is not the one
+// called: the program's own folder comes first.
+TEST_F(LinkageTest, LibraryBesideTheProgramWinsOverLdLibraryPath) {
+  const std::string impostor_folder = kImpostor.parent_path().string();
+  for (const std::string& path :
+       {impostor_folder, impostor_folder + ":" + kInstaide.parent_path().string()}) {
+    SCOPED_TRACE(path);
+    std::filesystem::remove(LogPath());
+    const ChildResult run = RunInstaller({"a", "b"}, {{"LD_LIBRARY_PATH", path}});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Log(), "a\tb\n");
+  }
 }
 
 TEST_F(LinkageTest, ProgramDoesNotStartWithoutALibraryHoldingTheEntry) {
