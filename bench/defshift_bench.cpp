@@ -6,6 +6,15 @@
 // Cases: the definition near the top and near the bottom (a change of the
 // same width, which Defshift writes in place), and 9 <-> 10 near the top (a
 // change of width, which Defshift writes through a new copy of the header).
+//
+// Also the change in place near the top against its floor: defshift_floor, a
+// program that only pwrites the new bytes and fdatasyncs them, on a copy of
+// the same header. The two run interleaved, one of each per iteration in
+// alternating order, and the ratio of their median times is reported (target
+// <= 1.1): what Defshift costs beyond the one sync it must wait for.
+//
+// DEFSHIFT_BENCH_BINARY, when set, names another Defshift to time (an older
+// build, for a before-and-after figure).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,7 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kHeaderBytes = 50u << 20;
+
+std::string Defshift() {
+  const char* other = std::getenv("DEFSHIFT_BENCH_BINARY");
+  return other != nullptr && *other != '\0' ? other : DEFSHIFT_BINARY;
+}
 
 struct Case {
   const char* label;   // benchmark name part
@@ -97,7 +114,7 @@ std::vector<std::string> Command(bool sed, const Case& c) {
             c.header.string()};
   }
   // Add or subtract the difference: operation 1 or 2.
-  return {DEFSHIFT_BINARY, c.header.string(), "TARGET", c.raised ? "2" : "1",
+  return {Defshift(), c.header.string(), "TARGET", c.raised ? "2" : "1",
           std::to_string(std::stoi(c.high) - std::stoi(c.low))};
 }
 
@@ -108,6 +125,65 @@ void RunEdit(benchmark::State& state, bool sed, Case* c) {
       return;
     }
     c->raised = !c->raised;
+  }
+}
+
+// ---- The change in place against its floor. ----
+
+struct FloorPair {
+  fs::path ours;   // the header Defshift changes
+  fs::path floor;  // the same bytes, changed by defshift_floor
+  std::string offset;  // of the definition line, in decimal
+  bool raised = false;
+  std::vector<double> ours_seconds, floor_seconds;
+};
+
+FloorPair& Pair() {
+  static FloorPair pair;
+  return pair;
+}
+
+// Where "#define TARGET" starts in the header.
+std::string TargetOffset(const fs::path& header) {
+  std::ifstream in(header, std::ios::binary);
+  std::string head(16384, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return std::to_string(head.find("#define TARGET\t"));
+}
+
+double TimedRun(const std::vector<std::string>& words, bool* ok) {
+  const auto start = std::chrono::steady_clock::now();
+  *ok = RunQuietly(words) && *ok;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void RunAgainstFloor(benchmark::State& state) {
+  FloorPair& p = Pair();
+  for (auto _ : state) {
+    const std::vector<std::string> ours = {Defshift(), p.ours.string(), "TARGET",
+                                           p.raised ? "2" : "1", "1"};
+    const std::vector<std::string> floor = {DEFSHIFT_FLOOR_BINARY, p.floor.string(),
+                                            p.offset,
+                                            p.raised ? "#define TARGET\t41" : "#define TARGET\t42"};
+    bool ok = true;
+    if (p.ours_seconds.size() % 2 == 0) {
+      p.floor_seconds.push_back(TimedRun(floor, &ok));
+      p.ours_seconds.push_back(TimedRun(ours, &ok));
+    } else {
+      p.ours_seconds.push_back(TimedRun(ours, &ok));
+      p.floor_seconds.push_back(TimedRun(floor, &ok));
+    }
+    if (!ok) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    p.raised = !p.raised;
   }
 }
 
@@ -151,6 +227,18 @@ int main(int argc, char** argv) {
           ->MinTime(2.0);
     }
   }
+  {
+    FloorPair& p = Pair();
+    p.ours = folder / "floor_pair_ours.h";
+    p.floor = folder / "floor_pair_floor.h";
+    WriteHeader(p.ours, true, "41");
+    fs::copy_file(p.ours, p.floor);
+    p.offset = TargetOffset(p.ours);
+    benchmark::RegisterBenchmark("Defshift_vs_floor/in_place_top", RunAgainstFloor)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(4.0);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -162,6 +250,17 @@ int main(int argc, char** argv) {
     const auto ours = reporter.seconds().find(std::string("Defshift/") + c.label);
     if (sed == reporter.seconds().end() || ours == reporter.seconds().end()) continue;
     std::printf("  %-40s %8.1fx\n", c.title, sed->second / ours->second);
+  }
+  const FloorPair& p = Pair();
+  if (!p.floor_seconds.empty()) {
+    const double ours = Median(p.ours_seconds);
+    const double floor = Median(p.floor_seconds);
+    const double ratio = ours / floor;
+    std::printf("\nDefshift in place near the top against pwrite + fdatasync "
+                "(medians of %zu interleaved runs: %.2f ms / %.2f ms): ratio %.2f "
+                "(target <= 1.1) %s\n",
+                p.floor_seconds.size(), ours * 1e3, floor * 1e3, ratio,
+                ratio <= 1.1 ? "ok" : "OVER TARGET");
   }
   std::error_code ec;
   fs::remove_all(folder, ec);

@@ -71,7 +71,7 @@ for value in 8 10; do
       for when in "$n" "$n+"; do
         cp "$work/old" "$header"
         status=0
-        strace -f -qq -o /dev/null -e trace=none \
+        strace -f -qq -o /dev/null \
           -e inject="$call:error=$error:when=$when" \
           "$defshift" "$header" TARGET 3 "$value" >/dev/null 2>&1 || status=$?
         check "set $value, $call #$when" "$status" "$new"

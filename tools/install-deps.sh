@@ -10,4 +10,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   qt6-base-dev libgl-dev qt6-qpa-plugins \
   libgtest-dev libgmock-dev libbenchmark-dev \
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
-  wine64 xvfb xauth fonts-dejavu-core sed binutils
+  wine64 xvfb xauth fonts-dejavu-core sed binutils strace

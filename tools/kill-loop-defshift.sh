@@ -5,8 +5,9 @@
 #   tried      kills sent while Defshift was still running
 #   held       runs after which the header was whole: the old or the new
 #              header, byte for byte
-#   leftovers  temporary files found in the header's folder right after a
-#              kill, summed over all kills (per thousand kills in the summary)
+#   leftovers  temporary files that a killed run left: found in the header's
+#              folder right after the kill and not there before the run,
+#              summed over all kills (per thousand kills in the summary)
 #   at end     temporary files still there after one more, unkilled rewrite
 #              (which removes those of ended runs)
 #
@@ -54,7 +55,8 @@ sed '2s/\t9\r$/\t10\r/' "$work/nine" > "$work/ten"
 cp "$work/nine" "$header"
 
 # Anything in the folder but the header is a leftover of ours.
-leftovers() { find "$folder" -mindepth 1 -maxdepth 1 ! -name limits.h | wc -l; }
+others() { find "$folder" -mindepth 1 -maxdepth 1 ! -name limits.h -printf '%f\n' | sort; }
+leftovers() { others | wc -l; }
 
 # One run's time (after a warm-up run), to spread the kills over the whole of
 # a run.
@@ -69,6 +71,7 @@ exec {never}<> <(:)
 tried=0 held=0 torn=0 left=0
 for ((i = 0; i < kills; i++)); do
   if cmp -s "$header" "$work/nine"; then value=10; else value=9; fi
+  others > "$work/before"
   "$defshift" "$header" TARGET 3 "$value" 2>/dev/null &
   pid=$!
   delay_us=$(( (RANDOM * 32768 + RANDOM) % span_us ))
@@ -82,7 +85,7 @@ for ((i = 0; i < kills; i++)); do
     torn=$((torn + 1))
     cp "$work/nine" "$header"
   fi
-  left=$((left + $(leftovers)))
+  left=$((left + $(others | comm -13 "$work/before" - | wc -l)))
 done
 
 # One more rewrite, not killed: it removes what ended runs left.
@@ -92,6 +95,6 @@ at_end=$(leftovers)
 
 echo "Defshift kill loop: $(basename "$defshift") on a ${megabytes} MB header in $folder"
 echo "  runs: $kills; kills while running (tried): $tried; header whole (held): $held; torn: $torn"
-echo "  temporary files right after a kill, summed: $left ($(( left * 1000 / (tried > 0 ? tried : 1) )) per thousand kills)"
+echo "  temporary files left by the killed runs: $left ($(( left * 1000 / (tried > 0 ? tried : 1) )) per thousand kills)"
 echo "  temporary files after one more rewrite: $at_end"
 [ "$torn" = 0 ] && [ "$at_end" = 0 ]

@@ -2,6 +2,7 @@
 // header, standard output, standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -199,6 +201,25 @@ TEST_F(DefshiftProcess, TableOfCases) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.reason.empty() ? "" : Complaint(c.reason));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
+  }
+}
+
+// The program starts without the dynamic loader: no interpreter in its
+// program headers, so no shared library is looked for or loaded.
+TEST(DefshiftProgram, StartsWithoutTheDynamicLoader) {
+  if (!DEFSHIFT_STATIC) GTEST_SKIP() << "this build links Defshift dynamically";
+  const std::string elf = ReadFile(DEFSHIFT_BINARY);
+  Elf64_Ehdr header{};
+  ASSERT_GE(elf.size(), sizeof header);
+  std::memcpy(&header, elf.data(), sizeof header);
+  ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+  ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    const std::size_t at = header.e_phoff + i * header.e_phentsize;
+    ASSERT_LE(at + sizeof segment, elf.size());
+    std::memcpy(&segment, elf.data() + at, sizeof segment);
+    EXPECT_NE(segment.p_type, static_cast<std::uint32_t>(PT_INTERP)) << "segment " << i;
   }
 }
 

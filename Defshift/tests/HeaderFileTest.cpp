@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "ChangeConstant.h"
+#include "DefinitionFinder.h"
+#include "HeaderFile.h"
 #include "SysIo.h"
 
 namespace defshift {
@@ -377,6 +379,45 @@ TEST_F(HeaderFileTest, RewriteRemovesOnlyOurOwnStaleTemporaryFiles) {
   want.push_back(".limits.h.defshift-" + dead + "-1.tmp");  // a folder stays
   std::sort(want.begin(), want.end());
   EXPECT_EQ(Entries(ours_), want);
+}
+
+// A definition near the top of a long header is found after reading little
+// more than the bytes before it: the search does not read ahead in large
+// blocks before it knows it needs them.
+TEST_F(HeaderFileTest, SearchNearTheTopReadsLittleMore) {
+  std::string header = Fixture();
+  while (header.size() < (1u << 20)) header += "/* filler line */\r\n";
+  WriteFile(header_, header);
+
+  // Counts what passes through.
+  class Counting final : public ByteSource {
+   public:
+    explicit Counting(ByteSource& inner) : inner_(inner) {}
+    bool Read(char* buffer, std::size_t capacity, std::size_t* got,
+              std::string* error) override {
+      const bool ok = inner_.Read(buffer, capacity, got, error);
+      total += *got;
+      return ok;
+    }
+    std::size_t total = 0;
+
+   private:
+    ByteSource& inner_;
+  };
+  const struct {
+    const char* name;
+    std::size_t at_most;
+  } cases[] = {{"FIRST", 4096}, {"LAST", 4096}, {"NEG", 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeaderFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(header_.string(), &error)) << error;
+    Counting counting(file);
+    Definition found;
+    ASSERT_EQ(FindDefinition(counting, c.name, &found, &error), FindResult::kFound);
+    EXPECT_LE(counting.total, c.at_most);
+  }
 }
 
 }  // namespace
