@@ -2,6 +2,8 @@
 // header, standard output, standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,34 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using defshift_test::Changed;
+using defshift_test::Fixture;
+using defshift_test::ReadFile;
+using defshift_test::WriteFile;
+
 const std::string kNotFound = "Error! Constant not found!";
-
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    std::fclose(in);
-  }
-  return bytes;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Fixture() { return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h"); }
-
-// `header` with its first `from` replaced by `to`.
-std::string Changed(std::string header, const std::string& from,
-                    const std::string& to) {
-  const auto at = header.find(from);
-  if (at == std::string::npos) ADD_FAILURE() << "fixture lacks " << from;
-  else header.replace(at, from.size(), to);
-  return header;
-}
 
 struct Outcome {
   int status = -1;
@@ -115,12 +95,7 @@ class DefshiftProcess : public ::testing::Test {
   }
 
   std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder_)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return defshift_test::Entries(folder_);
   }
 
   fs::path root_;

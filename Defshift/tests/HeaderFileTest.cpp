@@ -24,47 +24,18 @@
 #include "DefinitionFinder.h"
 #include "HeaderFile.h"
 #include "SysIo.h"
+#include "TestFiles.h"
 
 namespace defshift {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    std::fclose(in);
-  }
-  return bytes;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Fixture() { return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h"); }
-
-std::string Changed(std::string header, const std::string& from,
-                    const std::string& to) {
-  const auto at = header.find(from);
-  if (at == std::string::npos) ADD_FAILURE() << "fixture lacks " << from;
-  else header.replace(at, from.size(), to);
-  return header;
-}
-
-// Names in `folder`, sorted.
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using defshift_test::Changed;
+using defshift_test::Entries;
+using defshift_test::Fixture;
+using defshift_test::ReadFile;
+using defshift_test::WriteFile;
 
 // A pid that no process has: a child that has ended and been waited for.
 pid_t EndedPid() {
