@@ -241,6 +241,15 @@ TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
     EXPECT_FALSE(fs::exists(memoLog_));
 }
 
+TEST_F(MemoToolProcess, ALogThatCannotBeWrittenStillSavesTheMemos) {
+    // As in the window: the run reports its log, and Save File saves.
+    const Outcome run = Run({"generate", "-n", "3", "-s", "2", "--memo-log", "/dev/full"});
+    EXPECT_EQ(run.status, kExitLogFailed);
+    EXPECT_NE(run.err.find("memotool: /dev/full: "), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFile(database_) == WindowRun({3, 2, 0}).database);
+    EXPECT_TRUE(ReadFile(idLog_) == WindowRun({3, 2, 0}).idLog);
+}
+
 TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
     // The logs after a refusal: kept when the command line was refused before
     // anything opened; emptied once the run's files opened, as the window
