@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef MEMOTOOL_VERSION
 #define MEMOTOOL_VERSION "unknown"
 #endif
@@ -21,6 +26,10 @@ int main(int argc, char** argv) {
     // A file-size limit then fails the write, which the save reports and
     // recovers from, instead of killing the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Listings are the same bytes on every system: no LF becomes CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     Request request;
