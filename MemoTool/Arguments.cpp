@@ -5,7 +5,6 @@
 #include "MemoStore.h"
 
 #include <charconv>
-#include <climits>
 
 namespace memotool {
 
@@ -102,22 +101,23 @@ const std::vector<Option>& OptionsOf(Command command) {
     }
 }
 
-bool ApplyOption(const Option& option, const std::string& value, Request& request, ArgumentError& error) {
+bool ApplyOption(const Option& option, const std::string& spelled, const std::string& value,
+                 Request& request, ArgumentError& error) {
     const std::string name = option.longName;
     if (name == "--count") {
-        return TakeDialogInt(option.shortName, value, MIN_NUM_MEMOS, MAX_NUM_MEMOS,
+        return TakeDialogInt(spelled, value, MIN_NUM_MEMOS, MAX_NUM_MEMOS,
                              request.fill.numMemos, error);
     }
     if (name == "--size") {
-        return TakeDialogInt(option.shortName, value, MIN_MEMO_SIZE, MAX_MEMO_SIZE,
+        return TakeDialogInt(spelled, value, MIN_MEMO_SIZE, MAX_MEMO_SIZE,
                              request.fill.memoSize, error);
     }
     if (name == "--differences") {
-        return TakeDialogInt(option.shortName, value, MIN_NUM_DIFFS, MAX_NUM_DIFFS,
+        return TakeDialogInt(spelled, value, MIN_NUM_DIFFS, MAX_NUM_DIFFS,
                              request.fill.numDiffs, error);
     }
     if (value.empty() && option.takesValue) {
-        error = Usage(name + ": needs a value");
+        error = Usage(spelled + ": needs a value");
         return false;
     }
     if (name == "--source") request.source = MapWindowsPath(value);
@@ -130,7 +130,7 @@ bool ApplyOption(const Option& option, const std::string& value, Request& reques
         else if (value == "json") request.format = ListingFormat::kJson;
         else if (value == "tsv") request.format = ListingFormat::kTsv;
         else {
-            error = Usage("--format " + value + ": the formats are text, json and tsv");
+            error = Usage(spelled + " " + value + ": the formats are text, json and tsv");
             return false;
         }
     }
@@ -196,6 +196,7 @@ bool ParseArguments(const std::vector<std::string>& args, Request& request, Argu
             return true;
         }
         const Option* found = nullptr;
+        std::string spelled = arg;  // the option without an attached value, for messages
         std::string value;
         bool valueAttached = false;
         for (const Option& option : options) {
@@ -205,11 +206,13 @@ bool ParseArguments(const std::vector<std::string>& args, Request& request, Argu
             } else if (option.takesValue && arg.rfind(longName + "=", 0) == 0) {
                 found = &option;
                 value = arg.substr(longName.size() + 1);
+                spelled = longName;
                 valueAttached = true;
             } else if (option.takesValue && option.shortName != nullptr &&
                        arg.rfind(option.shortName, 0) == 0) {
                 found = &option;
                 value = arg.substr(2);
+                spelled = option.shortName;
                 valueAttached = true;
             }
             if (found != nullptr) break;
@@ -225,7 +228,7 @@ bool ParseArguments(const std::vector<std::string>& args, Request& request, Argu
             }
             value = args[++i];
         }
-        if (!ApplyOption(*found, value, request, error)) return false;
+        if (!ApplyOption(*found, spelled, value, request, error)) return false;
     }
 
     const std::size_t wanted = FilesOf(request.command);

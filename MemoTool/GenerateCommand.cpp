@@ -6,6 +6,7 @@
 #include "TestMemoRun.h"
 
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <new>
 
@@ -54,13 +55,18 @@ int RunGenerate(const Request& request) {
         if (!logs) Complain(logs.reason);
         return kExitTrouble;
     }
-    std::printf("%s: %d memos saved (%d generated, %d left out)\n", request.out.c_str(), count,
-                fill.numMemos, fill.numMemos - count);
+    Output out(stdout);
+    out.Buffer() += request.out + ": " + std::to_string(count) + " memos saved (" +
+                    std::to_string(fill.numMemos) + " generated, " +
+                    std::to_string(fill.numMemos - count) + " left out)\n";
+    std::string failure;
+    const bool told = out.Finish(failure);
+    if (!told) Complain(failure);
     if (!logs) {
         Complain(logs.reason);
         return kExitLogFailed;
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitTrouble;
+    return told ? kExitOk : kExitTrouble;
 }
 
 }  // namespace memotool

@@ -277,6 +277,8 @@ TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
         {"count above 10000", {"-n", "10001"}, source, kExitBadParameter,
          "memotool: -n 10001: Please enter an integer between 0 and 10000.\n", kKept},
         {"negative count", {"-n", "-1"}, source, kExitBadParameter, "between 0 and 10000", kKept},
+        {"long option", {"--count=20000"}, source, kExitBadParameter,
+         "memotool: --count 20000: Please enter an integer between 0 and 10000.\n", kKept},
         {"size above 200", {"-s", "201"}, source, kExitBadParameter,
          "memotool: -s 201: Please enter an integer between 0 and 200.\n", kKept},
         {"differences above 1000", {"-d", "1001"}, source, kExitBadParameter, "between 0 and 1000", kKept},
