@@ -25,8 +25,9 @@ int RunDump(const Request& request);
 // that does not match its text.
 int RunCheck(const Request& request);
 
-// Builds the database request.out from the listing request.file. A bad
-// listing is refused with its line number and nothing is written.
+// Builds the database request.out from the listing request.file ("-" reads
+// standard input). A bad listing is refused with its line number and nothing
+// is written.
 int RunCreate(const Request& request);
 
 // Compares request.file (A) with request.other (B).

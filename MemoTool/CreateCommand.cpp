@@ -12,12 +12,22 @@
 #include <memory>
 #include <new>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace memotool {
 
 namespace {
 
-// The whole file at path; false with reason (naming the path) when it
-// cannot be read.
+// Standard input is not ours to close.
+int CloseUnlessStdin(std::FILE* file) {
+    return file == stdin ? 0 : std::fclose(file);
+}
+
+// The whole file at path ("-" for standard input); false with reason (naming
+// the path) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
@@ -25,13 +35,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
         return false;
     }
     errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        path == "-" ? stdin : std::fopen(path.c_str(), "rb"), CloseUnlessStdin);
     if (!file) {
         const int error = errno;
         reason = path + (error == ENOENT ? std::string(": no such file")
                                          : ": cannot open: " + std::string(std::strerror(error)));
         return false;
     }
+#ifdef _WIN32
+    // A listing's bytes as they are: CR LF stays two bytes.
+    if (path == "-") _setmode(_fileno(stdin), _O_BINARY);
+#endif
     try {
         char block[1 << 16];
         std::size_t got = 0;

@@ -15,11 +15,17 @@ std::string_view Database::Text(int i) const {
 
 Database LoadDatabase(const std::string& path) {
     Database db;
-    // A folder opens as a file on some systems and then fails to read,
-    // which the reader would report like damage.
+    // A folder opens as a file on some systems and then fails to read, and a
+    // pipe has no size to check the index against: the reader would report
+    // either like damage.
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
         db.reason = path + ": is a folder, not a memo database";
+        return db;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        db.reason = path + ": is not a regular file";
         return db;
     }
     errno = 0;

@@ -413,6 +413,20 @@ TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
     }
 }
 
+TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
+    Memos memos;
+    for (const char* text : {"one", "two\r\n", "three"}) memos.Add(text);
+    const std::string original = memos.Saved(root_ / "a.dat");
+    const std::string tool = MEMOTOOL_BINARY;
+    const std::string shell = tool + " dump '" + (root_ / "a.dat").string() + "' | grep -v two | " + tool +
+                              " create - '" + (root_ / "b.dat").string() + "'";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    Memos expected;
+    expected.Add("one");
+    expected.Add("three");
+    EXPECT_TRUE(ReadFile(root_ / "b.dat") == expected.Saved(root_ / "expected.dat"));
+}
+
 TEST_F(MemoToolProcess, CreateComputesIdentifiersUnlessToldToKeepThem) {
     WriteFile(root_ / "listing.txt", "1\t0\t3\tabc\n2\t2595\t13\tMEMO#0000    \n");
     const Outcome run = Run({"create", (root_ / "listing.txt").string(), (root_ / "out.dat").string()});
@@ -507,6 +521,10 @@ TEST_F(MemoToolProcess, CheckTellsSoundDamagedAndUnreadable) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
     }
+    mkfifo((root_ / "pipe").c_str(), 0600);
+    const Outcome pipe = Run({"check", (root_ / "pipe").string()});
+    EXPECT_EQ(pipe.status, kExitTrouble);
+    EXPECT_EQ(pipe.err, "memotool: " + (root_ / "pipe").string() + ": is not a regular file\n");
     const Outcome folder = Run({"check", root_.string()});
     EXPECT_EQ(folder.status, kExitTrouble);
     EXPECT_EQ(folder.err, "memotool: " + root_.string() + ": is a folder, not a memo database\n");
