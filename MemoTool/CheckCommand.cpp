@@ -6,14 +6,6 @@
 
 namespace memotool {
 
-namespace {
-
-std::string Memos(int count) {
-    return std::to_string(count) + (count == 1 ? " memo" : " memos");
-}
-
-}  // namespace
-
 int RunCheck(const Request& request) {
     const std::string& path = request.file;
     const Database db = LoadDatabase(path);
@@ -44,10 +36,10 @@ int RunCheck(const Request& request) {
                               " not match the text";
     int status = kExitOk;
     if (db.state == Readable::kSound) {
-        buffer += path + ": " + Memos(db.count) + ", sound" + mismatches + "\n";
+        buffer += path + ": " + MemoCount(db.count) + ", sound" + mismatches + "\n";
     } else {
         buffer += path + ": damaged: " + WithoutPath(db.reason, path) + "\n";
-        buffer += path + ": " + Memos(db.count) + " before the damage " +
+        buffer += path + ": " + MemoCount(db.count) + " before the damage " +
                   (db.count == 1 ? "is" : "are") + " readable" + mismatches + "\n";
         status = kExitDamaged;
     }

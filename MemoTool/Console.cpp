@@ -23,6 +23,10 @@ void Complain(const std::string& reason) {
     }
 }
 
+std::string MemoCount(int count) {
+    return std::to_string(count) + (count == 1 ? " memo" : " memos");
+}
+
 void Output::Drain() {
     if (buffer_.size() >= kBlock) WriteAll();
 }

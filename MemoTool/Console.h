@@ -13,6 +13,9 @@ namespace memotool {
 // reason (the store's reasons already begin with the file's path).
 void Complain(const std::string& reason);
 
+// "1 memo", "2 memos": a count of memos as a sentence says it.
+std::string MemoCount(int count);
+
 // Standard output, buffered by the caller's appends.
 class Output {
 public:

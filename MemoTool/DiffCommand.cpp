@@ -47,10 +47,6 @@ std::vector<bool> Unmatched(const Database& mine, const Database& theirs) {
     return unmatched;
 }
 
-std::string Memos(int count) {
-    return std::to_string(count) + (count == 1 ? " memo" : " memos");
-}
-
 }  // namespace
 
 int RunDiff(const Request& request) {
@@ -97,11 +93,11 @@ int RunDiff(const Request& request) {
     }
     const bool same = changed == 0 && countA == 0 && countB == 0;
     if (same) {
-        buffer += "same: " + Memos(a.count) + (reordered ? ", in another order" : "") + "\n";
+        buffer += "same: " + MemoCount(a.count) + (reordered ? ", in another order" : "") + "\n";
     } else {
         buffer += std::to_string(changed) + " changed, " + std::to_string(countA) + " only in A, " +
-                  std::to_string(countB) + " only in B (A has " + Memos(a.count) + ", B has " +
-                  Memos(b.count) + ")\n";
+                  std::to_string(countB) + " only in B (A has " + MemoCount(a.count) + ", B has " +
+                  MemoCount(b.count) + ")\n";
     }
     std::string failure;
     if (!out.Finish(failure)) {

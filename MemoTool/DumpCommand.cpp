@@ -33,8 +33,8 @@ int RunDump(const Request& request) {
     }
     if (db.state == Readable::kDamaged) {
         Complain(db.reason);
-        Complain(request.file + ": damaged; the " + std::to_string(db.count) +
-                 " memos before the damage are listed");
+        Complain(request.file + ": damaged; " + (db.count == 1 ? "the memo" : "the " + MemoCount(db.count)) +
+                 " before the damage " + (db.count == 1 ? "is" : "are") + " listed");
         return kExitDamaged;
     }
     return kExitOk;

@@ -56,7 +56,7 @@ int RunGenerate(const Request& request) {
         return kExitTrouble;
     }
     Output out(stdout);
-    out.Buffer() += request.out + ": " + std::to_string(count) + " memos saved (" +
+    out.Buffer() += request.out + ": " + MemoCount(count) + " saved (" +
                     std::to_string(fill.numMemos) + " generated, " +
                     std::to_string(fill.numMemos - count) + " left out)\n";
     std::string failure;

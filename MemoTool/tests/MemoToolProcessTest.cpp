@@ -546,7 +546,7 @@ TEST_F(MemoToolProcess, DumpOfADamagedFileListsTheMemosBeforeTheDamage) {
     EXPECT_EQ(text.err, "memotool: " + file.string() +
                             ": index record 2 of 2: text length 0x8000 has its top bit set\n"
                             "memotool: " + file.string() +
-                            ": damaged; the 1 memos before the damage are listed\n");
+                            ": damaged; the memo before the damage is listed\n");
     // The json listing stays whole, so it can still be read back.
     const Outcome json = Run({"dump", "-f", "json", file.string()});
     EXPECT_EQ(json.status, kExitDamaged);
