@@ -5,6 +5,7 @@
 #include "MemoFileFormat.h"
 
 #include <charconv>
+#include <limits>
 #include <new>
 
 namespace memotool {
@@ -12,6 +13,9 @@ namespace memotool {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Memo numbers are for people and need not run in order; any positive int.
+constexpr long long kLargestNumber = std::numeric_limits<int>::max();
 
 // A listing fault: the line it lies on and why.
 struct Fault {
@@ -128,7 +132,7 @@ bool ParseTextLine(std::string_view line, std::size_t lineNumber, ListedMemo& me
         rest.remove_prefix(tab + 1);
     }
     long long number = 0;
-    if (!ParseWhole(fields[0], 1, memofile::kMaxCount * 100LL, number)) {
+    if (!ParseWhole(fields[0], 1, kLargestNumber, number)) {
         fault.why = "the memo number " + Quoted(fields[0]) + " is not a whole number from 1";
         return false;
     }
@@ -291,7 +295,7 @@ private:
                          ParseInteger("length", 0, static_cast<long long>(memofile::kMaxTextLength),
                                       length);
                 } else if (key == U"number") {
-                    ok = once(haveNumber) && ParseInteger("number", 1, memofile::kMaxCount * 100LL, number);
+                    ok = once(haveNumber) && ParseInteger("number", 1, kLargestNumber, number);
                 } else {
                     ok = SkipValue(0);
                 }
