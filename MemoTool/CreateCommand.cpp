@@ -109,8 +109,9 @@ int RunCreate(const Request& request) {
         // Not a failure (identifiers follow the texts unless asked), but a
         // round trip that was meant to be exact is not.
         Complain(listingPath + ": " + std::to_string(recomputed) +
-                 (recomputed == 1 ? " listed identifier differs" : " listed identifiers differ") +
-                 " from its text and was computed anew; --keep-ids keeps them");
+                 (recomputed == 1 ? " listed identifier differs from its text and was"
+                                  : " listed identifiers differ from their texts and were") +
+                 " computed anew; --keep-ids keeps them");
     }
     return kExitOk;
 }
