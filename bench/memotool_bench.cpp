@@ -4,7 +4,10 @@
 //    and against a bare loop that reads the file with the store and prints
 //    the same records with printf and putchar;
 //  - generate of 10,000 memos against the bare generator core (open, prepare,
-//    generate, close) plus the bare save (WriteMemoFile), with the same files.
+//    generate, close) plus the bare save (WriteMemoFile), with the same files;
+//  - diff of two such databases, one memo apart, against `cmp` of the same two
+//    files (cmp stops at the first difference, so it is given two equal ones
+//    of the same size to read in full).
 // The bare loops are this program re-run with --bare-dump or --bare-generate.
 #include "MemoStore.h"
 #include "TestMemoRun.h"
@@ -40,12 +43,13 @@ std::string self;  // this program, for the bare modes
 
 struct Fixture {
     fs::path folder;
-    std::string database, source, out, idLog, memoLog;
+    std::string database, changed, source, out, idLog, memoLog;
 
     Fixture() {
         folder = fs::temp_directory_path() / ("memotool_bench_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         database = (folder / "dump.dat").string();
+        changed = (folder / "changed.dat").string();
         source = (folder / "random.dat").string();
         out = (folder / "generated.dat").string();
         idLog = (folder / "hashout.tst").string();
@@ -65,6 +69,12 @@ struct Fixture {
             AppendMemo(text, ComputeMemoId(text), count, *table);
         }
         if (!WriteMemoFile(database.c_str(), count, *table)) std::abort();
+        // The same memos with the last one's last byte changed.
+        const char* last = GetMemoText(*table, kMemos - 1);
+        std::string lastText(last);
+        lastText.back() = lastText.back() == 'x' ? 'y' : 'x';
+        AppendMemo(lastText.c_str(), ComputeMemoId(lastText.c_str()), --count, *table);
+        if (!WriteMemoFile(changed.c_str(), count, *table)) std::abort();
 
         std::string characters(static_cast<std::size_t>(kMemos) * kGenerateSize, ' ');
         std::uniform_int_distribution<int> printable(32, 126);
@@ -126,9 +136,22 @@ void BM_MemotoolGenerate(benchmark::State& state) {
                     f.memoLog, "--id-log", f.idLog});
 }
 
+void BM_Cmp(benchmark::State& state) { RunEach(state, {"cmp", Shared().database, Shared().database}); }
+void BM_MemotoolDiff(benchmark::State& state) {
+    for (auto _ : state) {
+        // diff exits 1 for "different": that is its success here.
+        if (RunQuietly({MEMOTOOL_BINARY, "diff", Shared().database, Shared().changed})) {
+            state.SkipWithError("diff found no difference");
+            return;
+        }
+    }
+}
+
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemotoolDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Cmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemotoolGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -178,6 +201,8 @@ int main(int argc, char** argv) {
         reporter.PrintRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump", "BM_Cat");
         reporter.PrintRatio("memotool dump of 10000 memos / bare printf loop", "BM_MemotoolDump",
                             "BM_BareDump");
+        reporter.PrintRatio("memotool diff of two 10000-memo files / cmp of the same size",
+                            "BM_MemotoolDiff", "BM_Cmp");
         reporter.PrintRatio("memotool generate of 10000 memos / bare generator core and save",
                             "BM_MemotoolGenerate", "BM_BareGenerate");
     });
