@@ -212,6 +212,7 @@ TEST_F(MemoToolProcess, GenerateMakesTheWindowsFilesByteForByte) {
         {{"--count=249", "--size=200", "--differences=3"}, {249, 200, 3}},
         {{"-n", "10000", "-s", "4", "-d", "1000"}, {10000, 4, 1000}},
         {{"-n", " +7 ", "-s", "5"}, {7, 5, 0}},
+        {{"-n", "0"}, {0, 120, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
