@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,21 @@ int main(int argc, char** argv) {
         if (error.status == kExitTrouble) std::fputs(kUsageLine, stderr);
         return error.status;
     }
-    switch (request.command) {
-        case Command::kHelp: std::fputs(kHelpText, stdout); return kExitOk;
-        case Command::kVersion: std::puts("memotool " MEMOTOOL_VERSION); return kExitOk;
-        case Command::kGenerate: return RunGenerate(request);
-        case Command::kDump: return RunDump(request);
-        case Command::kCheck: return RunCheck(request);
-        case Command::kCreate: return RunCreate(request);
-        case Command::kDiff: return RunDiff(request);
-        case Command::kNone: break;
+    try {
+        switch (request.command) {
+            case Command::kHelp: std::fputs(kHelpText, stdout); return kExitOk;
+            case Command::kVersion: std::puts("memotool " MEMOTOOL_VERSION); return kExitOk;
+            case Command::kGenerate: return RunGenerate(request);
+            case Command::kDump: return RunDump(request);
+            case Command::kCheck: return RunCheck(request);
+            case Command::kCreate: return RunCreate(request);
+            case Command::kDiff: return RunDiff(request);
+            case Command::kNone: break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Saves only replace a file once it is complete, so stopping here
+        // leaves every file as it was.
+        Complain("not enough memory");
     }
     return kExitTrouble;
 }
