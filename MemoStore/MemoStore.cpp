@@ -218,8 +218,10 @@ Record DecodeRecord(const char* bytes) {
             bytecoding::DecodeSigned32(bytes + kRecordTextOffset)};
 }
 
+// Records are numbered from 1 in what people read, as memos are everywhere
+// else they are shown.
 std::string RecordName(std::size_t index, std::size_t count) {
-    return "index record " + std::to_string(index) + " of " + std::to_string(count);
+    return "index record " + std::to_string(index + 1) + " of " + std::to_string(count);
 }
 
 // Whether the record's length and offset fit a file of fileSize bytes: the

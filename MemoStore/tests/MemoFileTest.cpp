@@ -216,24 +216,24 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         {"negative count", Bytes({0xFF, 0xFF}), 0, "memo count is -1"},
         {"count above 10000", Bytes({0x11, 0x27}) + std::string(200, '\0'), 0,
          "memo count is 10001"},
-        {"index truncated", kExample.substr(0, 13), 0, "index record 0 of 2: text offset 18 lies outside"},
+        {"index truncated", kExample.substr(0, 13), 0, "index record 1 of 2: text offset 18 lies outside"},
         // Record 0's empty text is the count's high byte (offset 1), so it
         // survives the index ending inside record 1.
         {"index truncated after a good record",
          Bytes({0x02, 0x00, 0x97, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC}), 1,
-         "ends inside the index, at index record 1 of 2"},
+         "ends inside the index, at index record 2 of 2"},
         {"count larger than the index", Patched(0, Bytes({0x03})), 2,
-         "ends inside the index, at index record 2 of 3"},
+         "ends inside the index, at index record 3 of 3"},
         {"length with its top bit set", Patched(12, Bytes({0x00, 0x80})), 1,
-         "index record 1 of 2: text length 0x8000 has its top bit set"},
+         "index record 2 of 2: text length 0x8000 has its top bit set"},
         {"offset past the end", Patched(14, Bytes({0x17})), 1, "text offset 23 lies outside"},
         {"far offset", Patched(14, Bytes({0xFF, 0xFF, 0xFF, 0x7F})), 1,
          "text offset 2147483647 lies outside"},
         {"negative offset", Patched(14, Bytes({0xFF, 0xFF, 0xFF, 0xFF})), 1,
          "text offset -1 lies outside"},
         {"text runs past the end", Patched(12, Bytes({0x05})), 1, "runs past the end of the file"},
-        {"text without its NUL", Patched(21, "d"), 0, "index record 0 of 2: text at offset 18 has no NUL"},
-        {"last NUL missing", kExample.substr(0, 22), 1, "index record 1 of 2: text offset 22 lies outside"},
+        {"text without its NUL", Patched(21, "d"), 0, "index record 1 of 2: text at offset 18 has no NUL"},
+        {"last NUL missing", kExample.substr(0, 22), 1, "index record 2 of 2: text offset 22 lies outside"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);

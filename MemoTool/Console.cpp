@@ -1,0 +1,54 @@
+#include "Console.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace memotool {
+
+namespace {
+
+// Blocks of this size keep the writes few without holding much.
+constexpr std::size_t kBlock = 1 << 16;
+
+}  // namespace
+
+void Complain(const std::string& reason) {
+    std::size_t start = 0;
+    while (start <= reason.size()) {
+        const std::size_t end = reason.find('\n', start);
+        const std::string line = reason.substr(start, end == std::string::npos ? end : end - start);
+        std::fprintf(stderr, "memotool: %s\n", line.c_str());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
+std::string MemoCount(int count) {
+    return std::to_string(count) + (count == 1 ? " memo" : " memos");
+}
+
+void Output::Drain() {
+    if (buffer_.size() >= kBlock) WriteAll();
+}
+
+void Output::WriteAll() {
+    if (error_ == 0 && !buffer_.empty()) {
+        errno = 0;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+            error_ = errno != 0 ? errno : -1;
+        }
+    }
+    buffer_.clear();
+}
+
+bool Output::Finish(std::string& reason) {
+    WriteAll();
+    errno = 0;
+    if (error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : -1;
+    if (error_ == 0) return true;
+    reason = std::string("standard output: cannot write: ") +
+             (error_ > 0 ? std::strerror(error_) : "write failed");
+    return false;
+}
+
+}  // namespace memotool

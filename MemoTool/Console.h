@@ -1,0 +1,42 @@
+// Console: how memotool talks. Complaints go to standard error as
+// "memotool: file: reason"; listings and reports go to standard output
+// through a buffer that is handed over in large blocks, so 10,000 memos
+// stream out without one write per memo. Standard library only.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace memotool {
+
+// Prints "memotool: <reason>\n" to standard error, one line per line of
+// reason (the store's reasons already begin with the file's path).
+void Complain(const std::string& reason);
+
+// "1 memo", "2 memos": a count of memos as a sentence says it.
+std::string MemoCount(int count);
+
+// Standard output, buffered by the caller's appends.
+class Output {
+public:
+    explicit Output(std::FILE* file) : file_(file) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // The buffer to append to; Drain hands it over once it is large.
+    std::string& Buffer() { return buffer_; }
+    void Drain();
+
+    // Writes what is left and flushes. False, with reason naming standard
+    // output, if any write failed since construction.
+    bool Finish(std::string& reason);
+
+private:
+    void WriteAll();
+
+    std::FILE* file_;
+    std::string buffer_;
+    int error_ = 0;  // errno of the first failed write, or -1 when unknown
+};
+
+}  // namespace memotool

@@ -1,0 +1,24 @@
+// Cp1252: memo bytes (Windows code page 1252) as Unicode characters and back,
+// for listings that show a memo's text as UTF-8.
+//
+// Every byte has a character and comes back as the same byte: the five bytes
+// the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
+// C1 controls of the same value, as the window shows them.
+// Standard library only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace memotool {
+
+// The character of one byte.
+char32_t Cp1252ToUnicode(unsigned char byte);
+
+// The byte of one character, or -1 when the code page has none.
+int UnicodeToCp1252(char32_t ch);
+
+// Appends ch (at most U+10FFFF, not a surrogate) to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace memotool

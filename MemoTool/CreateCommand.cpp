@@ -1,0 +1,119 @@
+#include "Commands.h"
+
+#include "Console.h"
+#include "ExitStatus.h"
+#include "ListingParser.h"
+#include "MemoStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace memotool {
+
+namespace {
+
+// Standard input is not ours to close.
+int CloseUnlessStdin(std::FILE* file) {
+    return file == stdin ? 0 : std::fclose(file);
+}
+
+// The whole file at path ("-" for standard input); false with reason (naming
+// the path) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        reason = path + ": is a folder, not a listing";
+        return false;
+    }
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        path == "-" ? stdin : std::fopen(path.c_str(), "rb"), CloseUnlessStdin);
+    if (!file) {
+        const int error = errno;
+        reason = path + (error == ENOENT ? std::string(": no such file")
+                                         : ": cannot open: " + std::string(std::strerror(error)));
+        return false;
+    }
+#ifdef _WIN32
+    // A listing's bytes as they are: CR LF stays two bytes.
+    if (path == "-") _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    try {
+        char block[1 << 16];
+        std::size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+    } catch (const std::bad_alloc&) {
+        reason = path + ": not enough memory to read the listing";
+        return false;
+    }
+    if (std::ferror(file.get())) {
+        reason = path + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunCreate(const Request& request) {
+    const std::string& listingPath = request.file;
+    std::string listing;
+    std::string reason;
+    if (!ReadWholeFile(listingPath, listing, reason)) {
+        Complain(reason);
+        return kExitTrouble;
+    }
+    std::vector<ListedMemo> memos;
+    if (!ParseListing(listing, memos, reason)) {
+        Complain(listingPath + ": " + reason + "; nothing was written");
+        return kExitBadListing;
+    }
+    listing.clear();
+    listing.shrink_to_fit();
+
+    std::unique_ptr<MemoTable> table(new (std::nothrow) MemoTable());
+    if (!table) {
+        Complain(request.out + ": not enough memory to build the memos");
+        return kExitTrouble;
+    }
+    int count = 0;
+    int recomputed = 0;
+    for (const ListedMemo& memo : memos) {
+        uint16_t id = ComputeMemoId(memo.text.c_str());
+        if (request.keepIds) {
+            if (!memo.hasId) {
+                Complain(listingPath + ": line " + std::to_string(memo.line) +
+                         ": --keep-ids needs an identifier for every memo; nothing was written");
+                return kExitBadListing;
+            }
+            id = memo.id;
+        } else if (memo.hasId && memo.id != id) {
+            ++recomputed;
+        }
+        AppendMemo(memo.text.c_str(), id, count, *table);
+    }
+    if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
+        Complain(saved.reason);
+        return kExitTrouble;
+    }
+    if (recomputed > 0) {
+        // Not a failure (identifiers follow the texts unless asked), but a
+        // round trip that was meant to be exact is not.
+        Complain(listingPath + ": " + std::to_string(recomputed) +
+                 (recomputed == 1 ? " listed identifier differs from its text and was"
+                                  : " listed identifiers differ from their texts and were") +
+                 " computed anew; --keep-ids keeps them");
+    }
+    return kExitOk;
+}
+
+}  // namespace memotool

@@ -1,0 +1,60 @@
+// memotool: the memo database and the test memo generator from the command
+// line. See Arguments.h for the commands and ExitStatus.h for what the exit
+// status tells.
+#include "Arguments.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ExitStatus.h"
+
+#include <csignal>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#ifndef MEMOTOOL_VERSION
+#define MEMOTOOL_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace memotool;
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write, which the save reports and
+    // recovers from, instead of killing the program half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Listings are the same bytes on every system: no LF becomes CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Request request;
+    ArgumentError error;
+    if (!ParseArguments(args, request, error)) {
+        Complain(error.message);
+        if (error.status == kExitTrouble) std::fputs(kUsageLine, stderr);
+        return error.status;
+    }
+    try {
+        switch (request.command) {
+            case Command::kHelp: std::fputs(kHelpText, stdout); return kExitOk;
+            case Command::kVersion: std::puts("memotool " MEMOTOOL_VERSION); return kExitOk;
+            case Command::kGenerate: return RunGenerate(request);
+            case Command::kDump: return RunDump(request);
+            case Command::kCheck: return RunCheck(request);
+            case Command::kCreate: return RunCreate(request);
+            case Command::kDiff: return RunDiff(request);
+            case Command::kNone: break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Saves only replace a file once it is complete, so stopping here
+        // leaves every file as it was.
+        Complain("not enough memory");
+    }
+    return kExitTrouble;
+}

@@ -1,0 +1,153 @@
+// The listing that dump writes and create reads: every byte survives both
+// formats, and a listing that is not one is refused with the line at fault.
+#include <gtest/gtest.h>
+
+#include "ListingFormat.h"
+#include "ListingParser.h"
+
+#include <string>
+#include <vector>
+
+using namespace memotool;
+using namespace std::string_literals;
+
+namespace {
+
+// Every byte value but NUL, which no memo can hold.
+std::string AllBytes() {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+std::vector<ListedMemo> Parsed(const std::string& listing) {
+    std::vector<ListedMemo> memos;
+    std::string reason;
+    EXPECT_TRUE(ParseListing(listing, memos, reason)) << reason;
+    return memos;
+}
+
+TEST(ListingTest, EveryByteSurvivesEachFormat) {
+    const std::string bytes = AllBytes();
+    struct Case {
+        const char* label;
+        std::string listing;
+    };
+    std::string text, tsv, json;
+    AppendTextRecord(text, 1, -32768, bytes);
+    AppendTextRecord(text, 2, 151, "");
+    AppendListingStart(tsv, ListingFormat::kTsv, 2);
+    tsv += text;
+    AppendListingStart(json, ListingFormat::kJson, 2);
+    AppendJsonRecord(json, 1, -32768, bytes, false);
+    AppendJsonRecord(json, 2, 151, "", true);
+    AppendListingEnd(json, ListingFormat::kJson);
+    for (const Case& c : {Case{"text", text}, Case{"tsv", tsv}, Case{"json", json}}) {
+        SCOPED_TRACE(c.label);
+        // One line per memo, whatever the memo holds; text is pure ASCII.
+        if (c.listing != json) {
+            for (const char ch : c.listing) {
+                EXPECT_TRUE(ch == '\n' || ch == '\t' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
+            }
+        }
+        const std::vector<ListedMemo> memos = Parsed(c.listing);
+        ASSERT_EQ(memos.size(), 2u);
+        EXPECT_EQ(memos[0].text, bytes);
+        EXPECT_EQ(memos[0].id, 0x8000);
+        EXPECT_TRUE(memos[0].hasId);
+        EXPECT_EQ(memos[1].text, "");
+        EXPECT_EQ(memos[1].id, 151);
+    }
+}
+
+TEST(ListingTest, JsonTextAloneIsReadAsCodePage1252) {
+    // What a tester may write by hand: no hex, no identifier, other members,
+    // UTF-8 and \u escapes (a surrogate pair included, refused below).
+    const std::vector<ListedMemo> memos = Parsed(
+        "\xEF\xBB\xBF  [ {\"text\": \"caf\xC3\xA9 \\u20ac\\r\\n\", \"note\": [1, {\"x\": null}], \"number\": 3},\r\n"
+        "  {\"hex\": \"4142\", \"length\": 2, \"identifier\": 65535} ]\n");
+    ASSERT_EQ(memos.size(), 2u);
+    EXPECT_EQ(memos[0].text, "caf\xE9 \x80\r\n");
+    EXPECT_FALSE(memos[0].hasId);
+    EXPECT_EQ(memos[1].text, "AB");
+    EXPECT_EQ(memos[1].id, 0xFFFF);
+    EXPECT_EQ(memos[1].line, 2u);
+}
+
+TEST(ListingTest, TextListingsTakeCrLfAndRawBytes) {
+    const std::vector<ListedMemo> memos = Parsed("1\t7\t3\ta\tb\r\n2\t8\t2\t\xE9\\\\\r\n");
+    ASSERT_EQ(memos.size(), 2u);
+    EXPECT_EQ(memos[0].text, "a\tb");
+    EXPECT_EQ(memos[1].text, "\xE9\\");
+}
+
+TEST(ListingTest, AnEmptyListingHoldsNoMemos) {
+    for (const char* listing : {"", "number\tidentifier\tlength\ttext\n", "{\"memos\":[]}", " [ ] "}) {
+        SCOPED_TRACE(listing);
+        EXPECT_TRUE(Parsed(listing).empty());
+    }
+}
+
+TEST(ListingTest, BadListingsNameTheLine) {
+    const std::string good = "1\t151\t0\t\n";
+    const std::string tooMany = [] {
+        std::string listing;
+        for (int i = 1; i <= 10001; ++i) listing += std::to_string(i) + "\t151\t0\t\n";
+        return listing;
+    }();
+    struct Case {
+        const char* label;
+        std::string listing;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty line", good + "\n" + good, "line 2: empty line; every line holds one memo"},
+        {"too few fields", good + "1\t151\t0", "line 2: expected NUMBER, IDENTIFIER, LENGTH and TEXT"},
+        {"number 0", "0\t151\t0\t\n", "line 1: the memo number \"0\" is not a whole number from 1"},
+        {"number with a sign", "+1\t151\t0\t\n", "line 1: the memo number \"+1\""},
+        {"identifier too large", "1\t65536\t0\t\n", "line 1: the identifier \"65536\" is not a whole number from -32768 to 65535"},
+        {"identifier not a number", "1\tx\t0\t\n", "line 1: the identifier \"x\""},
+        {"length too large", "1\t151\t32768\t\n", "line 1: the length \"32768\" is not a whole number from 0 to 32767"},
+        {"length disagrees", "1\t151\t2\tabc\n", "line 1: the length says 2 bytes, but the text has 3"},
+        {"unknown escape", "1\t151\t2\t\\q\n", "line 1: unknown escape \"\\\\q\""},
+        {"short hex escape", "1\t151\t1\t\\x4\n", "line 1: \\x must be followed by two hexadecimal digits"},
+        {"lone backslash", "1\t151\t1\t\\\n", "line 1: the line ends in a lone backslash"},
+        {"a NUL byte", good + good + "3\t151\t1\t\\x00\n", "line 3: the text holds a NUL byte"},
+        {"a raw NUL byte", "1\t151\t1\t\0\n"s, "line 1: the text holds a NUL byte"},
+        {"text longer than its length", "1\t151\t32767\t" + std::string(32768, 'a') + "\n",
+         "line 1: the length says 32767 bytes, but the text has 32768"},
+        {"json: text too long", "[\n{\"hex\": \"" + std::string(2 * 32768, 'a') + "\"}]",
+         "line 2: the text has 32768 bytes; a memo holds at most 32767"},
+        {"10,001 memos", tooMany, "line 10001: more than 10000 memos"},
+        {"json: no memos", "{\"count\": 1}", "line 1: the listing has no \"memos\" array"},
+        {"json: memos twice", "{\"memos\": [], \"memos\": []}", "\"memos\" appears twice"},
+        {"json: unclosed", "[\n{\"text\": \"a\"},\n", "line 3: expected '{' to open a memo, but the listing ends"},
+        {"json: trailing", "[]\n[]", "line 2: more after the end of the listing"},
+        {"json: memo without bytes", "[\n{\"identifier\": 5}]", "line 2: a memo needs \"text\" or \"hex\""},
+        {"json: text and hex disagree", "[{\"text\": \"a\", \"hex\": \"62\"}]", "line 1: the memo's \"text\" and \"hex\" disagree"},
+        {"json: character outside the code page", "[{\"text\": \"\\u0100\"}]",
+         "line 1: the character U+0100 has no byte in code page 1252"},
+        {"json: a character beyond the BMP", "[{\"text\": \"\\ud83d\\ude00\"}]", "the character U+1F600 has no byte"},
+        {"json: half a surrogate", "[{\"text\": \"\\ud83d\"}]", "half of a surrogate pair"},
+        {"json: odd hex", "[{\"hex\": \"414\"}]", "\"hex\" needs an even number of digits"},
+        {"json: hex not hex", "[{\"hex\": \"zz\"}]", "\"hex\" holds something other than hexadecimal digits"},
+        {"json: fraction", "[{\"text\": \"a\", \"identifier\": 1.5}]", "the identifier \"1.5\" is not a whole number"},
+        {"json: member twice", "[{\"text\": \"a\", \"text\": \"b\"}]", "a memo names \"text\" twice"},
+        {"json: raw line end in a string", "[{\"text\": \"a\nb\"}]", "a raw control character"},
+        {"json: bad UTF-8", "[{\"text\": \"\xC3(\"}]", "not UTF-8"},
+        {"json: NUL through an escape", "[\n\n{\"text\": \"a\\u0000\"}]", "line 3: the text holds a NUL byte"},
+        {"json: nesting", "[{\"x\": " + std::string(100, '[') + std::string(100, ']') + ", \"text\": \"\"}]",
+         "values nest too deeply"},
+        {"json: length disagrees", "[{\"text\": \"ab\", \"length\": 3}]", "the length says 3 bytes, but the text has 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<ListedMemo> memos{ListedMemo{}};
+        std::string reason;
+        EXPECT_FALSE(ParseListing(c.listing, memos, reason));
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_TRUE(memos.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,660 @@
+// Runs the built memotool as a process in a sandbox (a temporary drive C:
+// with the handheld user's folder, and a working folder holding random.dat)
+// and compares whole files, standard output, standard error and the exit
+// status.
+#include <gtest/gtest.h>
+
+#include "ExitStatus.h"
+#include "ListingParser.h"
+#include "MemoStore.h"
+#include "TestMemoRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace memotool;
+using namespace std::string_literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole file, or "" when it cannot be read.
+std::string ReadFile(const fs::path& path) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, n);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+// Two memos: "abc" (identifier 0x6202) and "" (0x0097); 23 bytes.
+const std::string kExample = Bytes({0x02, 0x00,                                      //
+                                    0x02, 0x62, 0x03, 0x00, 0x12, 0x00, 0x00, 0x00,  //
+                                    0x97, 0x00, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  //
+                                    0x61, 0x62, 0x63, 0x00, 0x00});
+
+std::string Patched(std::string bytes, std::size_t at, const std::string& with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+// n source characters of every kind, CR LF pairs, lone CRs and NULs
+// included, the same for the same seed.
+std::string RandomSource(std::size_t n, unsigned seed = 7) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out.push_back(static_cast<char>((seed >> 16) & 0xFF));
+    }
+    return out;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A memo table on the heap, with helpers to fill and save it.
+struct Memos {
+    std::unique_ptr<MemoTable> table = std::make_unique<MemoTable>();
+    int count = 0;
+    void Add(const std::string& text, int id) {
+        AppendMemo(text.c_str(), static_cast<uint16_t>(id), count, *table);
+    }
+    void Add(const std::string& text) { Add(text, ComputeMemoId(text.c_str())); }
+    std::string Saved(const fs::path& path) const {
+        const MemoStatus saved = WriteMemoFile(path.c_str(), count, *table);
+        EXPECT_TRUE(saved) << saved.reason;
+        return ReadFile(path);
+    }
+};
+
+class MemoToolProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "memotool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        driveC_ = root_ / "drive_c";
+        work_ = root_ / "work";
+        fs::create_directories(driveC_ / "Palm/UserA/ostrel");
+        fs::create_directories(work_);
+        database_ = driveC_ / "Palm/UserA/ostrel/Ostrel.dat";
+        memoLog_ = driveC_ / "memoout.txt";
+        idLog_ = driveC_ / "hashout.tst";
+        WriteFile(work_ / "random.dat", RandomSource(60000));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs memotool with args in the working folder, drive C: in the
+    // sandbox. A file size limit makes writes past it fail with EFBIG.
+    Outcome Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) const {
+        std::vector<std::string> words{MEMOTOOL_BINARY};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const std::string outPath = (root_ / "stdout").string();
+        const std::string errPath = (root_ / "stderr").string();
+        const std::string drive = driveC_.string();
+        const std::string work = work_.string();
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+            if (chdir(work.c_str()) != 0 || setenv("QUILLET_DRIVE_C", drive.c_str(), 1) != 0) _exit(126);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Outcome run;
+        int wstatus = 0;
+        if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) {
+            ADD_FAILURE() << "cannot run " << MEMOTOOL_BINARY;
+            return run;
+        }
+        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+        run.out = ReadFile(outPath);
+        run.err = ReadFile(errPath);
+        return run;
+    }
+
+    // Runs a command whose output is a file's content (dump) and keeps it.
+    std::string DumpTo(const fs::path& listing, const fs::path& database, const char* format) const {
+        const Outcome dump = Run({"dump", "--format", format, database.string()});
+        EXPECT_EQ(dump.status, kExitOk) << dump.err;
+        WriteFile(listing, dump.out);
+        return dump.out;
+    }
+
+    // What Fill In Data followed by Save File leaves, made in this process
+    // with the generator core and the store on copies of the same source.
+    struct Expected {
+        std::string database, memoLog, idLog;
+    };
+    Expected WindowRun(const FillParameters& params) const {
+        const fs::path folder = root_ / "window";
+        fs::create_directories(folder);
+        TestMemoRun run;
+        Memos memos;
+        EXPECT_TRUE(run.Open((work_ / "random.dat").string(), (folder / "hashout.tst").string(),
+                             (folder / "memoout.txt").string()));
+        EXPECT_TRUE(run.Prepare(params));
+        EXPECT_TRUE(run.Generate(*memos.table, memos.count, {}));
+        EXPECT_TRUE(run.Close());
+        Expected expected;
+        expected.database = memos.Saved(folder / "Ostrel.dat");
+        expected.memoLog = ReadFile(folder / "memoout.txt");
+        expected.idLog = ReadFile(folder / "hashout.tst");
+        return expected;
+    }
+
+    std::vector<std::string> Entries(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_, driveC_, work_, database_, memoLog_, idLog_;
+};
+
+// ---------------------------------------------------------------------------
+// generate
+
+TEST_F(MemoToolProcess, GenerateMakesTheWindowsFilesByteForByte) {
+    struct Case {
+        std::vector<std::string> args;
+        FillParameters params;
+    };
+    const std::vector<Case> cases = {
+        {{}, {200, 120, 0}},
+        {{"-n", "200", "-s", "10", "-d", "10"}, {200, 10, 10}},
+        {{"-n10", "-s0", "-d16"}, {10, 0, 16}},
+        {{"--count=249", "--size=200", "--differences=3"}, {249, 200, 3}},
+        {{"-n", "10000", "-s", "4", "-d", "1000"}, {10000, 4, 1000}},
+        {{"-n", " +7 ", "-s", "5"}, {7, 5, 0}},
+        {{"-n", "0"}, {0, 120, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args{"generate"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = Run(args);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Expected expected = WindowRun(c.params);
+        EXPECT_TRUE(ReadFile(database_) == expected.database);
+        EXPECT_TRUE(ReadFile(memoLog_) == expected.memoLog);
+        EXPECT_TRUE(ReadFile(idLog_) == expected.idLog);
+        EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
+    }
+}
+
+TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
+    WriteFile(root_ / "source.dat", RandomSource(1000, 3));
+    const Outcome run = Run({"generate", "-n", "5", "-s", "3", "--source", (root_ / "source.dat").string(),
+                             "--out", (root_ / "out.dat").string(), "--memo-log",
+                             (root_ / "memo.txt").string(), "--id-log", "C:\\ids.tst"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, (root_ / "out.dat").string() + ": 5 memos saved (5 generated, 0 left out)\n");
+    EXPECT_TRUE(fs::exists(root_ / "memo.txt"));
+    EXPECT_TRUE(fs::exists(driveC_ / "ids.tst"));  // a drive C: path maps like the defaults
+    EXPECT_FALSE(fs::exists(database_));
+    EXPECT_FALSE(fs::exists(memoLog_));
+}
+
+TEST_F(MemoToolProcess, ALogThatCannotBeWrittenStillSavesTheMemos) {
+    // As in the window: the run reports its log, and Save File saves.
+    const Outcome run = Run({"generate", "-n", "3", "-s", "2", "--memo-log", "/dev/full"});
+    EXPECT_EQ(run.status, kExitLogFailed);
+    EXPECT_NE(run.err.find("memotool: /dev/full: "), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFile(database_) == WindowRun({3, 2, 0}).database);
+    EXPECT_TRUE(ReadFile(idLog_) == WindowRun({3, 2, 0}).idLog);
+}
+
+TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
+    // The logs after a refusal: kept when the command line was refused before
+    // anything opened; emptied once the run's files opened, as the window
+    // empties them; written when only the save failed.
+    enum Logs { kKept, kEmptied, kWritten };
+    const std::string old = "old database, not a memo file";
+    const std::string oldLog = "last run's log\r\n";
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string source;  // random.dat's bytes; "-" for none
+        int status;
+        std::string reason;  // on standard error
+        Logs logs;
+    };
+    const std::string source = RandomSource(60000);
+    const std::vector<Case> cases = {
+        {"250 x 200 characters", {"-n", "250", "-s", "200"}, source, kExitTooManyCharacters,
+         "memotool: -n 250 -s 200: Too many characters required!!!\n", kKept},
+        {"10000 x 5 characters", {"-n", "10000", "-s", "5"}, source, kExitTooManyCharacters,
+         "Too many characters required!!!", kKept},
+        {"count not a number", {"-n", "abc"}, source, kExitBadParameter,
+         "memotool: -n abc: Please enter an integer.\n", kKept},
+        {"empty count", {"-n", ""}, source, kExitBadParameter, "Please enter an integer.", kKept},
+        {"count above 10000", {"-n", "10001"}, source, kExitBadParameter,
+         "memotool: -n 10001: Please enter an integer between 0 and 10000.\n", kKept},
+        {"negative count", {"-n", "-1"}, source, kExitBadParameter, "between 0 and 10000", kKept},
+        {"long option", {"--count=20000"}, source, kExitBadParameter,
+         "memotool: --count 20000: Please enter an integer between 0 and 10000.\n", kKept},
+        {"size above 200", {"-s", "201"}, source, kExitBadParameter,
+         "memotool: -s 201: Please enter an integer between 0 and 200.\n", kKept},
+        {"differences above 1000", {"-d", "1001"}, source, kExitBadParameter, "between 0 and 1000", kKept},
+        {"count beyond int", {"-n", "99999999999"}, source, kExitBadParameter, "Please enter an integer.", kKept},
+        {"source too short", {}, std::string(23999, 'x'), kExitSourceUnusable,
+         "memotool: random.dat: too short: it holds 23999 characters, and 200 memos of 120 characters need 24000.\n",
+         kEmptied},
+        {"no source", {}, "-", kExitTrouble, "random.dat", kEmptied},
+        {"unknown option", {"--frobnicate"}, source, kExitTrouble,
+         "memotool: --frobnicate: unknown option for generate\nusage: memotool", kKept},
+        {"a file name", {"extra"}, source, kExitTrouble, "takes no file names", kKept},
+        {"option without its value", {"--out"}, source, kExitTrouble, "--out: needs a value", kKept},
+        {"out in a missing folder", {"--out", (root_ / "nowhere" / "x.dat").string()}, source, kExitTrouble,
+         "nowhere", kWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(database_, old);
+        WriteFile(memoLog_, oldLog);
+        WriteFile(idLog_, oldLog);
+        fs::remove(work_ / "random.dat");
+        if (c.source != "-") WriteFile(work_ / "random.dat", c.source);
+        const Outcome run = Run([&] {
+            std::vector<std::string> args{"generate"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            return args;
+        }());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ReadFile(database_) == old);
+        for (const fs::path& log : {memoLog_, idLog_}) {
+            const std::string now = ReadFile(log);
+            switch (c.logs) {
+                case kKept: EXPECT_EQ(now, oldLog); break;
+                case kEmptied: EXPECT_EQ(now, ""); break;
+                case kWritten: EXPECT_TRUE(now != oldLog && !now.empty()); break;
+            }
+        }
+        EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
+    }
+}
+
+TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    Memos memos;
+    memos.Add("the set before");
+    const std::string old = memos.Saved(database_);
+    WriteFile(root_ / "listing.txt", "1\t151\t3000\t" + std::string(3000, 'x') + "\n");
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"generate", {"generate"}},
+        {"create", {"create", (root_ / "listing.txt").string(), database_.string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome run = Run(c.args, 2048);
+        EXPECT_EQ(run.status, kExitTrouble);
+        EXPECT_NE(run.err.find(database_.string() + ": cannot write"), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadFile(database_) == old);
+        EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// dump and create
+
+TEST_F(MemoToolProcess, DumpShowsOneEscapedLinePerMemo) {
+    Memos memos;
+    memos.Add("abc");
+    memos.Add("");
+    memos.Add("line\r\nnext\tcol\\ \x01\x7f\x80\xe9\xff", -2);
+    const fs::path file = root_ / "three.dat";
+    memos.Saved(file);
+    const Outcome text = Run({"dump", file.string()});
+    EXPECT_EQ(text.status, kExitOk);
+    EXPECT_EQ(text.out,
+              "1\t25090\t3\tabc\n"
+              "2\t151\t0\t\n"
+              "3\t-2\t21\tline\\r\\nnext\\tcol\\\\ \\x01\\x7f\\x80\\xe9\\xff\n");
+    const Outcome tsv = Run({"dump", "--format", "tsv", file.string()});
+    EXPECT_EQ(tsv.out, "number\tidentifier\tlength\ttext\n" + text.out);
+    const Outcome json = Run({"dump", "--format=json", file.string()});
+    EXPECT_EQ(json.status, kExitOk);
+    EXPECT_EQ(json.out,
+              "{\"count\":3,\"memos\":[\n"
+              "{\"number\":1,\"identifier\":25090,\"length\":3,\"text\":\"abc\",\"hex\":\"616263\"},\n"
+              "{\"number\":2,\"identifier\":151,\"length\":0,\"text\":\"\",\"hex\":\"\"},\n"
+              "{\"number\":3,\"identifier\":-2,\"length\":21,\"text\":"
+              "\"line\\r\\nnext\\tcol\\\\ \\u0001\\u007f\xe2\x82\xac\xc3\xa9\xc3\xbf\","
+              "\"hex\":\"6c696e650d0a6e65787409636f6c5c20017f80e9ff\"}\n"
+              "]}\n");
+}
+
+TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
+    // 10,000 memos with every byte but NUL, lengths 0 to 300; and a file whose
+    // identifiers lie outside what ComputeMemoId gives.
+    Memos full;
+    for (int i = 0; i < MAX_MEMOS; ++i) {
+        std::string text;
+        for (int k = 0; k < i % 301; ++k) text.push_back(static_cast<char>(1 + (i * 7 + k * 13) % 255));
+        full.Add(text);
+    }
+    Memos odd;
+    for (const int id : {0, 150, 32599, 32767, -1, -32768, 2595}) odd.Add("MEMO#0000    ", id);
+    struct Case {
+        const char* label;
+        const Memos& memos;
+        std::vector<std::string> createOptions;
+    };
+    const std::vector<Case> cases = {
+        {"10,000 memos", full, {}},
+        {"10,000 memos, identifiers kept", full, {"--keep-ids"}},
+        {"identifiers outside 151..32598", odd, {"--keep-ids"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* format : {"text", "tsv", "json"}) {
+            SCOPED_TRACE(std::string(c.label) + ", " + format);
+            const std::string original = c.memos.Saved(root_ / "original.dat");
+            DumpTo(root_ / "listing", root_ / "original.dat", format);
+            std::vector<std::string> args{"create"};
+            args.insert(args.end(), c.createOptions.begin(), c.createOptions.end());
+            args.push_back((root_ / "listing").string());
+            args.push_back((root_ / "copy.dat").string());
+            const Outcome create = Run(args);
+            EXPECT_EQ(create.status, kExitOk) << create.err;
+            EXPECT_EQ(create.err, "");
+            EXPECT_TRUE(ReadFile(root_ / "copy.dat") == original);
+        }
+    }
+}
+
+TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
+    Memos memos;
+    for (const char* text : {"one", "two\r\n", "three"}) memos.Add(text);
+    const std::string original = memos.Saved(root_ / "a.dat");
+    const std::string tool = MEMOTOOL_BINARY;
+    const std::string shell = tool + " dump '" + (root_ / "a.dat").string() + "' | grep -v two | " + tool +
+                              " create - '" + (root_ / "b.dat").string() + "'";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    Memos expected;
+    expected.Add("one");
+    expected.Add("three");
+    EXPECT_TRUE(ReadFile(root_ / "b.dat") == expected.Saved(root_ / "expected.dat"));
+}
+
+TEST_F(MemoToolProcess, CreateComputesIdentifiersUnlessToldToKeepThem) {
+    WriteFile(root_ / "listing.txt", "1\t0\t3\tabc\n2\t2595\t13\tMEMO#0000    \n");
+    const Outcome run = Run({"create", (root_ / "listing.txt").string(), (root_ / "out.dat").string()});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.err, "memotool: " + (root_ / "listing.txt").string() +
+                           ": 1 listed identifier differs from its text and was computed anew; "
+                           "--keep-ids keeps them\n");
+    Memos expected;
+    expected.Add("abc", 25090);
+    expected.Add("MEMO#0000    ", 2595);
+    EXPECT_TRUE(ReadFile(root_ / "out.dat") == expected.Saved(root_ / "expected.dat"));
+}
+
+TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
+    const std::string old = kExample;
+    struct Case {
+        const char* label;
+        std::string listing;
+        std::vector<std::string> options;
+        int status;
+        std::string reason;  // after "memotool: <listing>: "
+    };
+    const std::vector<Case> cases = {
+        {"length disagrees", "1\t151\t3\tabc\n2\t151\t5\tabc\n", {}, kExitBadListing,
+         "line 2: the length says 5 bytes, but the text has 3; nothing was written\n"},
+        {"no tabs", "1\t151\t3\tabc\nhello\n", {}, kExitBadListing,
+         "line 2: expected NUMBER, IDENTIFIER, LENGTH and TEXT"},
+        {"bad json", "{\"memos\":[\n{\"text\":\"a\"},\n{\"text\":}\n]}", {}, kExitBadListing,
+         "line 3: expected a string, found \"}\""},
+        {"keep-ids without identifiers", "[{\"text\":\"a\",\"identifier\":5},\n{\"hex\":\"62\"}]",
+         {"--keep-ids"}, kExitBadListing, "line 2: --keep-ids needs an identifier for every memo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(database_, old);
+        WriteFile(root_ / "listing", c.listing);
+        std::vector<std::string> args{"create"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((root_ / "listing").string());
+        args.push_back("C:\\Palm\\UserA\\ostrel\\Ostrel.dat");
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.rfind("memotool: " + (root_ / "listing").string() + ": " + c.reason, 0), 0u)
+            << run.err;
+        EXPECT_TRUE(ReadFile(database_) == old);
+        EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// check and dump on damaged files
+
+TEST_F(MemoToolProcess, CheckTellsSoundDamagedAndUnreadable) {
+    const fs::path file = root_ / "memo.dat";
+    struct Case {
+        const char* label;
+        std::string bytes;  // "-" for no file
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string at = file.string() + ": ";
+    const std::vector<Case> cases = {
+        {"sound", kExample, kExitOk, at + "2 memos, sound\n", ""},
+        {"empty database", Bytes({0, 0}), kExitOk, at + "0 memos, sound\n", ""},
+        {"identifier that does not match", Patched(kExample, 2, Bytes({0x00, 0x01})), kExitOk,
+         at + "warning: memo 1 has the identifier 256, but its text gives 25090\n" + at +
+             "2 memos, sound; 1 identifier does not match the text\n",
+         ""},
+        {"empty file", "", kExitDamaged, at + "damaged: the file is empty\n" + at +
+                                              "0 memos before the damage are readable\n", ""},
+        {"negative count", Bytes({0xFF, 0xFF}), kExitDamaged,
+         at + "damaged: the memo count is -1; a file holds 0 to 10000\n" + at +
+             "0 memos before the damage are readable\n", ""},
+        {"length with its top bit set", Patched(kExample, 12, Bytes({0x00, 0x80})), kExitDamaged,
+         at + "damaged: index record 2 of 2: text length 0x8000 has its top bit set\n" + at +
+             "1 memo before the damage is readable\n", ""},
+        {"text without its NUL", Patched(kExample, 21, "d"), kExitDamaged,
+         at + "damaged: index record 1 of 2: text at offset 18 has no NUL after its 3 bytes\n" + at +
+             "0 memos before the damage are readable\n", ""},
+        {"count larger than the index", Patched(kExample, 0, Bytes({0x03})), kExitDamaged,
+         at + "damaged: the file ends inside the index, at index record 3 of 3 (the file has 23 bytes)\n" +
+             at + "2 memos before the damage are readable\n", ""},
+        {"no file", "-", kExitTrouble, "", "memotool: " + at + "no such file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(file);
+        if (c.bytes != "-") WriteFile(file, c.bytes);
+        const Outcome run = Run({"check", file.string()});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    mkfifo((root_ / "pipe").c_str(), 0600);
+    const Outcome pipe = Run({"check", (root_ / "pipe").string()});
+    EXPECT_EQ(pipe.status, kExitTrouble);
+    EXPECT_EQ(pipe.err, "memotool: " + (root_ / "pipe").string() + ": is not a regular file\n");
+    const Outcome folder = Run({"check", root_.string()});
+    EXPECT_EQ(folder.status, kExitTrouble);
+    EXPECT_EQ(folder.err, "memotool: " + root_.string() + ": is a folder, not a memo database\n");
+    if (geteuid() != 0) {
+        WriteFile(file, kExample);
+        fs::permissions(file, fs::perms::none);
+        const Outcome locked = Run({"check", file.string()});
+        EXPECT_EQ(locked.status, kExitTrouble);
+        EXPECT_NE(locked.err.find("cannot open"), std::string::npos) << locked.err;
+    }
+}
+
+TEST_F(MemoToolProcess, DumpOfADamagedFileListsTheMemosBeforeTheDamage) {
+    const fs::path file = root_ / "memo.dat";
+    WriteFile(file, Patched(kExample, 12, Bytes({0x00, 0x80})));
+    const Outcome text = Run({"dump", file.string()});
+    EXPECT_EQ(text.status, kExitDamaged);
+    EXPECT_EQ(text.out, "1\t25090\t3\tabc\n");
+    EXPECT_EQ(text.err, "memotool: " + file.string() +
+                            ": index record 2 of 2: text length 0x8000 has its top bit set\n"
+                            "memotool: " + file.string() +
+                            ": damaged; the memo before the damage is listed\n");
+    // The json listing stays whole, so it can still be read back.
+    const Outcome json = Run({"dump", "-f", "json", file.string()});
+    EXPECT_EQ(json.status, kExitDamaged);
+    std::vector<ListedMemo> memos;
+    std::string reason;
+    ASSERT_TRUE(ParseListing(json.out, memos, reason)) << reason;
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(memos[0].text, "abc");
+}
+
+TEST_F(MemoToolProcess, OutputThatCannotBeWrittenIsTrouble) {
+    WriteFile(root_ / "memo.dat", kExample);
+    for (const char* command : {"dump", "check"}) {
+        SCOPED_TRACE(command);
+        const std::string shell = std::string(MEMOTOOL_BINARY) + " " + command + " '" +
+                                  (root_ / "memo.dat").string() + "' > /dev/full 2> '" +
+                                  (root_ / "err").string() + "'";
+        const int status = std::system(shell.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kExitTrouble);
+        EXPECT_EQ(ReadFile(root_ / "err"), "memotool: standard output: cannot write: No space left on device\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// diff
+
+TEST_F(MemoToolProcess, DiffComparesMemosAsTextsWithIdentifiers) {
+    auto file = [&](const char* name, std::vector<std::pair<std::string, int>> memos) {
+        Memos m;
+        for (const auto& [text, id] : memos) id < 0 ? m.Add(text) : m.Add(text, id);
+        m.Saved(root_ / name);
+        return (root_ / name).string();
+    };
+    const std::string a = file("a.dat", {{"one", -1}, {"two", -1}, {"three", -1}});
+    struct Case {
+        const char* label;
+        std::string b;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"same", file("same.dat", {{"one", -1}, {"two", -1}, {"three", -1}}), kExitOk, "same: 3 memos\n"},
+        {"reordered", file("reordered.dat", {{"three", -1}, {"one", -1}, {"two", -1}}), kExitOk,
+         "same: 3 memos, in another order\n"},
+        {"one changed", file("changed.dat", {{"one", -1}, {"TWO", -1}, {"three", -1}}), kExitDifferent,
+         "< 2\t30491\t3\ttwo\n> 2\t22299\t3\tTWO\n1 changed, 0 only in A, 0 only in B (A has 3 memos, B has 3 memos)\n"},
+        {"one missing", file("missing.dat", {{"one", -1}, {"three", -1}}), kExitDifferent,
+         "< 2\t30491\t3\ttwo\n0 changed, 1 only in A, 0 only in B (A has 3 memos, B has 2 memos)\n"},
+        {"one extra at the end", file("extra.dat", {{"one", -1}, {"two", -1}, {"three", -1}, {"four", -1}}),
+         kExitDifferent, "> 4\t7443\t4\tfour\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 memos)\n"},
+        {"same text, other identifier", file("id.dat", {{"one", -1}, {"two", 5}, {"three", -1}}),
+         kExitDifferent, "< 2\t30491\t3\ttwo\n> 2\t5\t3\ttwo\n1 changed, 0 only in A, 0 only in B (A has 3 memos, B has 3 memos)\n"},
+        {"a memo twice", file("twice.dat", {{"one", -1}, {"two", -1}, {"three", -1}, {"one", -1}}),
+         kExitDifferent, "> 4\t28170\t3\tone\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 memos)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome run = Run({"diff", a, c.b});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(MemoToolProcess, DiffOfADamagedOrMissingFileIsTrouble) {
+    WriteFile(root_ / "a.dat", kExample);
+    WriteFile(root_ / "damaged.dat", Patched(kExample, 21, "d"));
+    const Outcome damaged = Run({"diff", (root_ / "a.dat").string(), (root_ / "damaged.dat").string()});
+    EXPECT_EQ(damaged.status, kExitTrouble);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find("damaged.dat: index record 1 of 2"), std::string::npos) << damaged.err;
+    const Outcome missing = Run({"diff", (root_ / "none.dat").string(), (root_ / "a.dat").string()});
+    EXPECT_EQ(missing.status, kExitTrouble);
+    EXPECT_EQ(missing.err, "memotool: " + (root_ / "none.dat").string() + ": no such file\n");
+}
+
+// ---------------------------------------------------------------------------
+// the command line
+
+TEST_F(MemoToolProcess, HelpAndUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // a part of it
+        std::string err;  // a part of it
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, kExitOk, "usage: memotool COMMAND", ""},
+        {{"dump", "--help"}, kExitOk, "create [--keep-ids] LISTING OUT", ""},
+        {{}, kExitTrouble, "", "memotool: no command given\nusage: memotool generate|dump|check|create|diff"},
+        {{"frob"}, kExitTrouble, "", "memotool: frob: unknown command\nusage:"},
+        {{"dump"}, kExitTrouble, "", "memotool: dump: takes one file name, not 0\nusage:"},
+        {{"diff", "a"}, kExitTrouble, "", "memotool: diff: takes two file names, not 1\n"},
+        {{"dump", "--format", "xml", "f"}, kExitTrouble, "", "--format xml: the formats are text, json and tsv"},
+        {{"check", "--keep-ids", "f"}, kExitTrouble, "", "--keep-ids: unknown option for check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+# memotool as a whole program: dump of 10,000 memos against cat of the same
+# file and against a bare loop printing the same records; diff against cmp;
+# generate against the bare generator core plus the bare save. Every side runs
+# as a process of its own (the bare ones are this benchmark re-run in a bare
+# mode), so the ratios compare like with like.
+if(TARGET memotool AND UNIX)
+  add_executable(memotool_bench ${CMAKE_CURRENT_LIST_DIR}/memotool_bench.cpp)
+  target_link_libraries(memotool_bench PRIVATE memo_generator benchmark::benchmark project_warnings)
+  target_compile_definitions(memotool_bench PRIVATE MEMOTOOL_BINARY="$<TARGET_FILE:memotool>")
+  add_dependencies(memotool_bench memotool)
+endif()

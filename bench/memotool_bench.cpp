@@ -1,0 +1,209 @@
+// memotool against baselines measured in the same run, each a whole process
+// with its output sent to /dev/null:
+//  - dump of 10,000 memos (133 bytes each) against `cat` of the same file,
+//    and against a bare loop that reads the file with the store and prints
+//    the same records with printf and putchar;
+//  - generate of 10,000 memos against the bare generator core (open, prepare,
+//    generate, close) plus the bare save (WriteMemoFile), with the same files;
+//  - diff of two such databases, one memo apart, against `cmp` of the same two
+//    files (cmp stops at the first difference, so it is given two equal ones
+//    of the same size to read in full).
+// The bare loops are this program re-run with --bare-dump or --bare-generate.
+#include "MemoStore.h"
+#include "TestMemoRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include "BenchRatio.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMemos = 10000;
+constexpr int kGenerateSize = 4;  // 10,000 x 4 stays below the 50,000 limit
+
+std::string self;  // this program, for the bare modes
+
+struct Fixture {
+    fs::path folder;
+    std::string database, changed, source, out, idLog, memoLog;
+
+    Fixture() {
+        folder = fs::temp_directory_path() / ("memotool_bench_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+        database = (folder / "dump.dat").string();
+        changed = (folder / "changed.dat").string();
+        source = (folder / "random.dat").string();
+        out = (folder / "generated.dat").string();
+        idLog = (folder / "hashout.tst").string();
+        memoLog = (folder / "memoout.txt").string();
+
+        // 10,000 memos as Fill In Data's defaults make them: the prefix and
+        // 120 random bytes, some of which dump must escape.
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> byte(1, 255);
+        auto table = std::make_unique<MemoTable>();
+        int count = 0;
+        char text[160];
+        for (int i = 0; i < kMemos; ++i) {
+            const int prefix = std::snprintf(text, sizeof text, "MEMO#%.4d    ", i);
+            for (int k = 0; k < 120; ++k) text[prefix + k] = static_cast<char>(byte(random));
+            text[prefix + 120] = '\0';
+            AppendMemo(text, ComputeMemoId(text), count, *table);
+        }
+        if (!WriteMemoFile(database.c_str(), count, *table)) std::abort();
+        // The same memos with the last one's last byte changed.
+        const char* last = GetMemoText(*table, kMemos - 1);
+        std::string lastText(last);
+        lastText.back() = lastText.back() == 'x' ? 'y' : 'x';
+        AppendMemo(lastText.c_str(), ComputeMemoId(lastText.c_str()), --count, *table);
+        if (!WriteMemoFile(changed.c_str(), count, *table)) std::abort();
+
+        std::string characters(static_cast<std::size_t>(kMemos) * kGenerateSize, ' ');
+        std::uniform_int_distribution<int> printable(32, 126);
+        for (char& c : characters) c = static_cast<char>(printable(random));
+        std::ofstream(source, std::ios::binary) << characters;
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// Runs words with standard output and error on /dev/null; true for exit 0.
+bool RunQuietly(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void RunEach(benchmark::State& state, const std::vector<std::string>& words) {
+    for (auto _ : state) {
+        if (!RunQuietly(words)) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+    }
+}
+
+void BM_Cat(benchmark::State& state) { RunEach(state, {"cat", Shared().database}); }
+void BM_BareDump(benchmark::State& state) { RunEach(state, {self, "--bare-dump", Shared().database}); }
+void BM_MemotoolDump(benchmark::State& state) {
+    RunEach(state, {MEMOTOOL_BINARY, "dump", Shared().database});
+}
+
+void BM_BareGenerate(benchmark::State& state) {
+    const Fixture& f = Shared();
+    RunEach(state, {self, "--bare-generate", f.source, f.idLog, f.memoLog, f.out});
+}
+void BM_MemotoolGenerate(benchmark::State& state) {
+    const Fixture& f = Shared();
+    RunEach(state, {MEMOTOOL_BINARY, "generate", "-n", std::to_string(kMemos), "-s",
+                    std::to_string(kGenerateSize), "--source", f.source, "--out", f.out, "--memo-log",
+                    f.memoLog, "--id-log", f.idLog});
+}
+
+void BM_Cmp(benchmark::State& state) { RunEach(state, {"cmp", Shared().database, Shared().database}); }
+void BM_MemotoolDiff(benchmark::State& state) {
+    for (auto _ : state) {
+        // diff exits 1 for "different": that is its success here.
+        if (RunQuietly({MEMOTOOL_BINARY, "diff", Shared().database, Shared().changed})) {
+            state.SkipWithError("diff found no difference");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemotoolDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Cmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemotoolGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The obvious way to print the records: printf per field, putchar or printf
+// per byte of text.
+int BareDump(const char* path) {
+    auto table = std::make_unique<MemoTable>();
+    const int count = ReadMemoFile(*table, path);
+    for (int i = 0; i < count; ++i) {
+        const char* text = GetMemoText(*table, i);
+        std::printf("%d\t%d\t%zu\t", i + 1, (*table)[static_cast<std::size_t>(i)].id, std::strlen(text));
+        for (const char* p = text; *p != '\0'; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            switch (byte) {
+                case '\r': std::fputs("\\r", stdout); break;
+                case '\n': std::fputs("\\n", stdout); break;
+                case '\t': std::fputs("\\t", stdout); break;
+                case '\\': std::fputs("\\\\", stdout); break;
+                default:
+                    if (byte >= 0x20 && byte < 0x7F) std::putchar(byte);
+                    else std::printf("\\x%02x", byte);
+            }
+        }
+        std::putchar('\n');
+    }
+    return count == kMemos ? 0 : 1;
+}
+
+// The generator core and the save, nothing else.
+int BareGenerate(char** paths) {
+    auto table = std::make_unique<MemoTable>();
+    TestMemoRun run;
+    int count = 0;
+    const bool ok = run.Open(paths[0], paths[1], paths[2]) && run.Prepare({kMemos, kGenerateSize, 0}) &&
+                    run.Generate(*table, count, {}) && run.Close() &&
+                    WriteMemoFile(paths[3], count, *table);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare-dump") == 0) return BareDump(argv[2]);
+    if (argc == 6 && std::strcmp(argv[1], "--bare-generate") == 0) return BareGenerate(argv + 2);
+    self = fs::absolute(argv[0]).string();
+    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump", "BM_Cat");
+        reporter.PrintRatio("memotool dump of 10000 memos / bare printf loop", "BM_MemotoolDump",
+                            "BM_BareDump");
+        reporter.PrintRatio("memotool diff of two 10000-memo files / cmp of the same size",
+                            "BM_MemotoolDiff", "BM_Cmp");
+        reporter.PrintRatio("memotool generate of 10000 memos / bare generator core and save",
+                            "BM_MemotoolGenerate", "BM_BareGenerate");
+    });
+}
