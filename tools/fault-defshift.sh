@@ -65,7 +65,9 @@ for value in 8 10; do
   cp "$work/old" "$header"
   strace -f -qq -o "$work/trace" "$defshift" "$header" TARGET 3 "$value"
   cmp -s "$header" "$new" || { echo "fault-defshift: the clean run failed" >&2; exit 1; }
-  calls=$(sed -E 's/^[0-9]+ +//; s/\(.*//' "$work/trace" | grep -vE '^(execve|exit_group|\+\+\+|---)' | sort | uniq -c)
+  # brk is left out: the kernel's brk never fails with an error number (it
+  # returns the old break), and a made-up one only misleads the C library.
+  calls=$(sed -E 's/^[0-9]+ +//; s/\(.*//' "$work/trace" | grep -vE '^(execve|exit_group|brk|\+\+\+|---)' | sort | uniq -c)
   while read -r count call; do
     for ((n = 1; n <= count; n++)); do
       for when in "$n" "$n+"; do
