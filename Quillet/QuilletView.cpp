@@ -1,6 +1,8 @@
 #include "QuilletView.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "AfxModal.h"
@@ -85,9 +87,12 @@ void CQuilletView::ShowMemoLine(int index) {
     const char* text = GetMemoText(m_memos, index);
     if (text == nullptr) return;
     // Bytes count, line breaks and tabs included: the list shows as much of
-    // a memo as a tester can compare at a glance.
-    CString line(text);
-    if (line.GetLength() > MEMO_LINE_LENGTH) line = line.Left(MEMO_LINE_LENGTH) + "...";
+    // a memo as a tester can compare at a glance. Only the bytes shown are
+    // read: a memo may be 32,767 bytes long.
+    constexpr auto kWhole = static_cast<std::size_t>(MEMO_LINE_LENGTH);
+    const std::size_t length = strnlen(text, kWhole + 1);
+    CString line(text, static_cast<int>(std::min(length, kWhole)));
+    if (length > kWhole) line += "...";
     if (m_memoList.GetTextLen(index) != LB_ERR) m_memoList.DeleteString(static_cast<UINT>(index));
     m_memoList.InsertString(index, line);
 }

@@ -1,0 +1,56 @@
+// AfxListModel: the lines of a list box control, kept as the program's bytes
+// (one std::string per line), for the QListView that shows them. The view
+// asks for a line's shown text (through Windows-1252, CR and LF as spaces so
+// that each line stays one row) only for the rows it paints, so a line costs
+// its bytes and nothing more until it is on screen.
+//
+// Lines appended at the end are kept at once, so Count() and Line() are exact
+// at every moment, but they are announced to the views (rowsInserted) in one
+// batch: a list filled line by line during one command costs one model
+// change, not one per line. The batch is announced before the event loop
+// runs again (a posted event), before any other change to the lines, and
+// whenever AnnouncePending() is called (the list view calls it before it
+// handles any event). rowCount() answers the rows announced so far, as a
+// model must, so the views never see a row they were not told about.
+//
+// Owned by its parent (the list view).
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <string>
+#include <vector>
+
+class AfxListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit AfxListModel(QObject* parent = nullptr);
+
+    // The number of lines, announced or not.
+    int Count() const { return static_cast<int>(m_lines.size()); }
+    // The bytes of line row (0 <= row < Count()). Lent until the next change.
+    const std::string& Line(int row) const { return m_lines[static_cast<std::size_t>(row)]; }
+    // Inserts a line before row (0 <= row <= Count(); Count() appends).
+    void Insert(int row, std::string bytes);
+    // Removes line row (0 <= row < Count()).
+    void Remove(int row);
+    // Removes every line.
+    void Clear();
+    // Announces the lines appended since the last announcement, if any.
+    void AnnouncePending();
+
+    // What a line shows: its characters on one row, CR and LF as spaces.
+    static QString Display(const std::string& bytes);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+    // The posted announcement.
+    void customEvent(QEvent* event) override;
+
+private:
+    std::vector<std::string> m_lines;
+    int m_announced = 0;     // rows the views know about: m_lines[0..m_announced)
+    bool m_posted = false;   // an announcement event is on its way
+};
