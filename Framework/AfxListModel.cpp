@@ -47,8 +47,9 @@ void AfxListModel::Remove(int row) {
 
 void AfxListModel::Clear() {
     beginResetModel();
-    // The memory goes too: a list emptied after 10,000 lines keeps nothing.
-    std::vector<std::string>().swap(m_lines);
+    // The room for the lines stays (32 bytes a line): a list is emptied to
+    // be filled again, as Load File and Fill In Data do.
+    m_lines.clear();
     m_announced = 0;
     endResetModel();
 }

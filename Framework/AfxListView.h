@@ -23,6 +23,7 @@
 class AfxListModel;
 
 class AfxListView : public QListView {
+    Q_OBJECT
 public:
     explicit AfxListView(QWidget* parent = nullptr);
 

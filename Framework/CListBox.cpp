@@ -10,7 +10,9 @@
 
 namespace {
 
-AfxListView* List(QWidget* widget) { return dynamic_cast<AfxListView*>(widget); }
+// qobject_cast: a list filled with 10,000 lines asks this twice a line, and a
+// dynamic_cast through the widget classes costs more than the line itself.
+AfxListView* List(QWidget* widget) { return qobject_cast<AfxListView*>(widget); }
 
 bool HasLine(const AfxListView* list, int index) {
     return list != nullptr && index >= 0 && index < list->LineCount();
