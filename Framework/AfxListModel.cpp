@@ -13,7 +13,7 @@ const QEvent::Type kAnnounceEvent = static_cast<QEvent::Type>(QEvent::registerEv
 
 AfxListModel::AfxListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-QString AfxListModel::Display(const std::string& bytes) {
+QString AfxListModel::Display(std::string_view bytes) {
     QString shown = Cp1252ToQString(bytes);
     for (QChar& ch : shown) {
         if (ch == u'\r' || ch == u'\n') ch = u' ';
@@ -21,9 +21,19 @@ QString AfxListModel::Display(const std::string& bytes) {
     return shown;
 }
 
-void AfxListModel::Insert(int row, std::string bytes) {
+std::size_t AfxListModel::Start(int row) const {
+    return row == 0 ? 0 : m_ends[static_cast<std::size_t>(row) - 1];
+}
+
+std::string_view AfxListModel::Line(int row) const {
+    const std::size_t start = Start(row);
+    return std::string_view(m_bytes).substr(start, m_ends[static_cast<std::size_t>(row)] - start);
+}
+
+void AfxListModel::Insert(int row, std::string_view bytes) {
     if (row == Count()) {
-        m_lines.push_back(std::move(bytes));
+        m_bytes.append(bytes);
+        m_ends.push_back(m_bytes.size());
         if (!m_posted) {
             m_posted = true;
             QCoreApplication::postEvent(this, new QEvent(kAnnounceEvent));
@@ -32,7 +42,10 @@ void AfxListModel::Insert(int row, std::string bytes) {
     }
     AnnouncePending();
     beginInsertRows(QModelIndex(), row, row);
-    m_lines.insert(m_lines.begin() + row, std::move(bytes));
+    const std::size_t at = Start(row);
+    m_bytes.insert(at, bytes);
+    const auto later = m_ends.insert(m_ends.begin() + row, at);
+    for (auto end = later; end != m_ends.end(); ++end) *end += bytes.size();
     ++m_announced;
     endInsertRows();
 }
@@ -40,16 +53,21 @@ void AfxListModel::Insert(int row, std::string bytes) {
 void AfxListModel::Remove(int row) {
     AnnouncePending();
     beginRemoveRows(QModelIndex(), row, row);
-    m_lines.erase(m_lines.begin() + row);
+    const std::size_t start = Start(row);
+    const std::size_t length = m_ends[static_cast<std::size_t>(row)] - start;
+    m_bytes.erase(start, length);
+    const auto later = m_ends.erase(m_ends.begin() + row);
+    for (auto end = later; end != m_ends.end(); ++end) *end -= length;
     --m_announced;
     endRemoveRows();
 }
 
 void AfxListModel::Clear() {
     beginResetModel();
-    // The room for the lines stays (32 bytes a line): a list is emptied to
-    // be filled again, as Load File and Fill In Data do.
-    m_lines.clear();
+    // The room stays: a list is emptied to be filled again, as Load File and
+    // Fill In Data do.
+    m_bytes.clear();
+    m_ends.clear();
     m_announced = 0;
     endResetModel();
 }

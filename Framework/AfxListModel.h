@@ -1,5 +1,7 @@
 // AfxListModel: the lines of a list box control, kept as the program's bytes
-// (one std::string per line), for the QListView that shows them. The view
+// one after another in one buffer (with each line's end beside it, so a line
+// costs its bytes and one offset, and no allocation of its own), for the
+// QListView that shows them. The view
 // asks for a line's shown text (through Windows-1252, CR and LF as spaces so
 // that each line stays one row) only for the rows it paints, so a line costs
 // its bytes and nothing more until it is on screen.
@@ -18,7 +20,9 @@
 
 #include <QAbstractListModel>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AfxListModel : public QAbstractListModel {
@@ -27,11 +31,12 @@ public:
     explicit AfxListModel(QObject* parent = nullptr);
 
     // The number of lines, announced or not.
-    int Count() const { return static_cast<int>(m_lines.size()); }
+    int Count() const { return static_cast<int>(m_ends.size()); }
     // The bytes of line row (0 <= row < Count()). Lent until the next change.
-    const std::string& Line(int row) const { return m_lines[static_cast<std::size_t>(row)]; }
-    // Inserts a line before row (0 <= row <= Count(); Count() appends).
-    void Insert(int row, std::string bytes);
+    std::string_view Line(int row) const;
+    // Inserts a copy of bytes before row (0 <= row <= Count(); Count()
+    // appends).
+    void Insert(int row, std::string_view bytes);
     // Removes line row (0 <= row < Count()).
     void Remove(int row);
     // Removes every line.
@@ -40,7 +45,7 @@ public:
     void AnnouncePending();
 
     // What a line shows: its characters on one row, CR and LF as spaces.
-    static QString Display(const std::string& bytes);
+    static QString Display(std::string_view bytes);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -50,7 +55,11 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    std::vector<std::string> m_lines;
-    int m_announced = 0;     // rows the views know about: m_lines[0..m_announced)
+    // Where line row starts in m_bytes.
+    std::size_t Start(int row) const;
+
+    std::string m_bytes;                // every line's bytes, in order
+    std::vector<std::size_t> m_ends;    // m_ends[row]: where line row ends in m_bytes
+    int m_announced = 0;                // rows the views know about: 0..m_announced-1
     bool m_posted = false;   // an announcement event is on its way
 };

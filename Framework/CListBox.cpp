@@ -62,7 +62,7 @@ int CListBox::GetTextLen(int nIndex) const {
 int CListBox::GetText(int nIndex, CString& rString) const {
     const AfxListView* list = List(GetSafeHwnd());
     if (!HasLine(list, nIndex)) return LB_ERR;
-    const std::string& bytes = list->Lines().Line(nIndex);
+    const std::string_view bytes = list->Lines().Line(nIndex);
     rString = CString(bytes.data(), static_cast<int>(bytes.size()));
     return rString.GetLength();
 }
@@ -73,7 +73,7 @@ int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
     if (nIndex == -1) nIndex = list->LineCount();
     if (nIndex < 0 || nIndex > list->LineCount()) return LB_ERR;
     const QSignalBlocker quiet(list);
-    list->Lines().Insert(nIndex, lpszItem ? std::string(lpszItem) : std::string());
+    list->Lines().Insert(nIndex, lpszItem ? std::string_view(lpszItem) : std::string_view());
     return nIndex;
 }
 
