@@ -23,7 +23,9 @@
 
 #include "BenchRatio.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -160,7 +162,9 @@ QStringList ListLines(const MemoTable& table, int count) {
 // Peak resident memory: reset the peak to the present, then read it back.
 // Linux keeps the peak per process (VmHWM); writing 5 to clear_refs resets it.
 bool ResetPeakMemory() {
+#if defined(__GLIBC__)
     malloc_trim(0);   // freed memory leaves, so the next peak starts from what is live
+#endif
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     return static_cast<bool>(clear.flush());
@@ -232,6 +236,10 @@ void BM_LoadFile(benchmark::State& state) {
 // Peak memory of Load File of the largest memos against the peak of the
 // texts alone, measured by turns in each iteration.
 void BM_LoadFilePeakMemory(benchmark::State& state) {
+    if (StatusKiB("VmHWM") < 0 || !ResetPeakMemory()) {
+        state.SkipWithError("this system reports no peak memory in /proc/self");
+        return;
+    }
     const std::string& large = SharedFiles().LargeFile();
     if (large.empty()) {
         state.SkipWithError("the large memo file could not be written");
