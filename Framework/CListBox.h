@@ -1,7 +1,14 @@
-// CListBox: a list box control (a QListWidget built from a template) seen
-// through the framework. Lines are the program's bytes; the widget shows them
-// through Windows-1252, with line breaks shown as spaces so that each line
-// stays one row, and tabs expanded when the list has LBS_USETABSTOPS.
+// CListBox: a list box control (an AfxListView built from a template) seen
+// through the framework. Lines are the program's bytes, kept once in the
+// view's AfxListModel; the widget shows them through Windows-1252, with line
+// breaks shown as spaces so that each line stays one row, and tabs expanded
+// when the list has LBS_USETABSTOPS.
+//
+// Every answer (GetCount, GetText, GetTextLen, GetCurSel) is exact at every
+// moment, also while lines appended during one command are still waiting to
+// be announced to the widget in one batch (see AfxListModel). Appending a
+// line costs its bytes and no widget work, so filling a list of 10,000
+// lines costs about as much as one bulk insertion.
 //
 // Changes the program makes (InsertString, DeleteString, ResetContent,
 // SetCurSel) never notify the parent; only the user's selection changes

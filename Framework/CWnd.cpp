@@ -1,10 +1,10 @@
 #include "CWnd.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "AfxListView.h"
 #include "AfxWidgetText.h"
 #include "CDataExchange.h"
 #include "CEdit.h"
@@ -89,7 +89,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     // A wrapper of the control's kind, so that a caller may treat an edit
     // as a CEdit and a list as a CListBox.
     std::unique_ptr<CWnd> wrapper;
-    if (qobject_cast<QListWidget*>(control)) wrapper = std::make_unique<CListBox>();
+    if (dynamic_cast<AfxListView*>(control)) wrapper = std::make_unique<CListBox>();
     else if (AfxIsEditWidget(control)) wrapper = std::make_unique<CEdit>();
     else wrapper = std::make_unique<CWnd>();
     wrapper->Attach(control, false);

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,6 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include "AfxListView.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
 #include "Codepage1252.h"
@@ -125,23 +125,6 @@ private:
     bool m_wantReturn;
 };
 
-// A list box with one selection the user can move but never take away:
-// clicking below the lines or Ctrl+clicking the selected line leaves it
-// selected, as in a list box of the original platform. Qt would clear it.
-class SingleSelectionList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override {
-        if (!index.isValid()) return QItemSelectionModel::NoUpdate;
-        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-        if (command == QItemSelectionModel::NoUpdate) return command;
-        return QItemSelectionModel::ClearAndSelect;
-    }
-};
-
 Qt::FocusPolicy FocusFor(DWORD style) {
     return (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
 }
@@ -206,12 +189,10 @@ QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilde
 
 QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder,
                      const DialogBuilder::Notify& notify) {
-    auto* list = new SingleSelectionList(host);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* list = new AfxListView(host);
     list->setVerticalScrollBarPolicy(ScrollFor(item.style, WS_VSCROLL));
     list->setHorizontalScrollBarPolicy(ScrollFor(item.style, WS_HSCROLL));
     list->setTextElideMode(Qt::ElideNone);
-    list->setUniformItemSizes(true);
     list->setWordWrap(false);
     if (!(item.style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
     list->setFocusPolicy(FocusFor(item.style));
@@ -222,8 +203,7 @@ QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBui
         // CListBox blocks this widget's signals while the program changes the
         // lines, so only the user's selection changes reach the parent.
         const int id = item.id;
-        QObject::connect(list, &QListWidget::itemSelectionChanged, list,
-                         [notify, id] { notify(id, LBN_SELCHANGE); });
+        list->SetSelectionNotify([notify, id] { notify(id, LBN_SELCHANGE); });
     }
     return list;
 }

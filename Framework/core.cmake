@@ -11,6 +11,8 @@ target_sources(afx PRIVATE
   CDialog.h CDialog.cpp
   CDataExchange.h CDataExchange.cpp
   CEdit.h CEdit.cpp
+  AfxListModel.h AfxListModel.cpp
+  AfxListView.h AfxListView.cpp
   CListBox.h CListBox.cpp
   DialogBuilder.h DialogBuilder.cpp)
 

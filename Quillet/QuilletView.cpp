@@ -1,6 +1,8 @@
 #include "QuilletView.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "AfxModal.h"
@@ -85,9 +87,17 @@ void CQuilletView::ShowMemoLine(int index) {
     const char* text = GetMemoText(m_memos, index);
     if (text == nullptr) return;
     // Bytes count, line breaks and tabs included: the list shows as much of
-    // a memo as a tester can compare at a glance.
-    CString line(text);
-    if (line.GetLength() > MEMO_LINE_LENGTH) line = line.Left(MEMO_LINE_LENGTH) + "...";
+    // a memo as a tester can compare at a glance. Only the bytes shown are
+    // read: a memo may be 32,767 bytes long.
+    // The line is built on the stack: a list of 10,000 memos is filled
+    // without an allocation per line here.
+    constexpr auto kWhole = static_cast<std::size_t>(MEMO_LINE_LENGTH);
+    constexpr char kEllipsis[] = "...";
+    char line[kWhole + sizeof kEllipsis];
+    const std::size_t length = strnlen(text, kWhole + 1);
+    const std::size_t kept = std::min(length, kWhole);
+    std::memcpy(line, text, kept);
+    std::memcpy(line + kept, length > kWhole ? kEllipsis : "", length > kWhole ? sizeof kEllipsis : 1);
     if (m_memoList.GetTextLen(index) != LB_ERR) m_memoList.DeleteString(static_cast<UINT>(index));
     m_memoList.InsertString(index, line);
 }

@@ -1,12 +1,21 @@
-// The memo form's three heavy commands on real widgets (offscreen), each
-// against the bare store operation under it, measured in the same run:
-//  - Load File of 10,000 memos into the list   vs  ReadMemoFile alone;
+// The memo form's three heavy commands on real widgets (offscreen, the window
+// shown, the event loop run after each command so that every deferred piece
+// of the list's work is counted), each against a floor measured in the same
+// run:
+//  - Load File of 10,000 memos into the list   vs  ReadMemoFile alone, and vs
+//    ReadMemoFile plus one bulk QListWidget::addItems of the same lines;
 //  - Fill In Data of 10,000 memos (S = 4)       vs  a bare TestMemoRun
 //    (open, prepare, generate into a table, close);
-//  - Delete Memo of the first of 10,000 memos   vs  the MoveMemo loop alone.
-// The ratios are printed at the end.
+//  - Delete Memo of the first of 10,000 memos   vs  the MoveMemo loop alone;
+//  - the peak resident memory of Load File of 10,000 memos of 32,767 bytes
+//    vs  the peak of allocating the same texts, one buffer each.
+// By default every benchmark repeats and the repetitions are interleaved at
+// random, so the machine's load falls on measured and floor alike; the
+// medians are compared. The ratios and their targets are printed at the end.
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -14,7 +23,12 @@
 
 #include "BenchRatio.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,6 +40,7 @@
 #include "AfxResources.h"
 #include "CDialog.h"
 #include "CListBox.h"
+#include "Codepage1252.h"
 #include "DrivePath.h"
 #include "MemoStore.h"
 #include "QuilletResources.h"
@@ -37,12 +52,14 @@ namespace {
 
 constexpr int kMemos = MAX_MEMOS;
 constexpr int kFillSize = 4;
+constexpr std::size_t kLargeText = 32767;   // the longest text a memo file holds
 
 // A drive C and working folder of their own: a memo file of 10,000 memos of
 // 20 to 120 characters and a random source for a run of 10,000 x 4.
 struct Files {
     QTemporaryDir folder;
     std::string memoFile;
+    std::string largeFile;   // 10,000 memos of 32,767 bytes, made on first use
 
     Files() {
         const QString driveC = folder.path() + "/drive_c";
@@ -67,6 +84,22 @@ struct Files {
         for (char& c : characters) c = static_cast<char>(printable(random));
         std::ofstream(RANDOM_SOURCE_FILE, std::ios::binary) << characters;
     }
+
+    // The largest memo file the format allows, beside the memo file.
+    const std::string& LargeFile() {
+        if (!largeFile.empty()) return largeFile;
+        auto table = std::make_unique<MemoTable>();
+        int count = 0;
+        std::string text(kLargeText, ' ');
+        for (int i = 0; i < kMemos; ++i) {
+            for (std::size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>('a' + (static_cast<std::size_t>(i) + k) % 26);
+            AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
+        }
+        const std::string path = folder.path().toStdString() + "/large.dat";
+        if (WriteMemoFile(path.c_str(), count, *table)) largeFile = path;
+        FreeMemoTexts(*table);
+        return largeFile;
+    }
 };
 
 Files& SharedFiles() {
@@ -85,6 +118,8 @@ struct Form {
         view.reset(dynamic_cast<CQuilletView*>(RUNTIME_CLASS(CQuilletView)->CreateObject()));
         view->CreateView(&frame);
         view->OnInitialUpdate();
+        window.show();
+        QCoreApplication::processEvents();
     }
     ~Form() {
         view.reset();
@@ -104,6 +139,59 @@ void RestoreFirst(MemoTable& table, int& count, const std::string& text, CListBo
     if (list) list->InsertString(0, text.substr(0, CQuilletView::MEMO_LINE_LENGTH).c_str());
 }
 
+// Runs what the event loop would run next: posted events, layout, painting.
+void SettleWindow() {
+    QCoreApplication::processEvents();
+}
+
+// The list lines of the memos, as Quillet shows them (40 bytes, then "...").
+QStringList ListLines(const MemoTable& table, int count) {
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const char* text = GetMemoText(table, i);
+        const std::size_t length = strnlen(text, CQuilletView::MEMO_LINE_LENGTH + 1u);
+        QString line = Cp1252ToQString(std::string_view(
+            text, std::min<std::size_t>(length, CQuilletView::MEMO_LINE_LENGTH)));
+        if (length > CQuilletView::MEMO_LINE_LENGTH) line += QStringLiteral("...");
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Peak resident memory: reset the peak to the present, then read it back.
+// Linux keeps the peak per process (VmHWM); writing 5 to clear_refs resets it.
+bool ResetPeakMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);   // freed memory leaves, so the next peak starts from what is live
+#endif
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
+    }
+    return -1;
+}
+
+// What the peak grew by while work ran, in MiB.
+template <typename Work>
+double PeakGrowthMiB(Work work) {
+    ResetPeakMemory();
+    const long before = StatusKiB("VmRSS");
+    work();
+    return static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
+}
+
+double g_loadPeakMiB = 0;    // Load File of the large file, last measured
+double g_textsPeakMiB = 0;   // the same texts allocated bare, last measured
+
 void BM_ReadMemoFile(benchmark::State& state) {
     Files& files = SharedFiles();
     auto table = std::make_unique<MemoTable>();
@@ -115,13 +203,71 @@ void BM_ReadMemoFile(benchmark::State& state) {
     FreeMemoTexts(*table);
 }
 
+// The floor of Load File: the reader and one bulk insertion of the lines
+// into a plain list widget of the same form, shown.
+void BM_LoadFileFloor(benchmark::State& state) {
+    Files& files = SharedFiles();
+    Form form;
+    auto* list = new QListWidget(&form.window);
+    list->setUniformItemSizes(true);
+    list->setGeometry(form.view->m_memoList.GetSafeHwnd()->geometry());
+    list->show();
+    auto table = std::make_unique<MemoTable>();
+    for (auto _ : state) {
+        list->clear();
+        const int count = ReadMemoFile(*table, files.memoFile.c_str());
+        list->addItems(ListLines(*table, count));
+        SettleWindow();
+        if (list->count() != kMemos) state.SkipWithError("the floor fell short");
+    }
+    FreeMemoTexts(*table);
+}
+
 void BM_LoadFile(benchmark::State& state) {
     SharedFiles();
     Form form;
     for (auto _ : state) {
         form.view->OnLoadFile();
+        SettleWindow();
         if (form.view->m_memoList.GetCount() != kMemos) state.SkipWithError("Load File fell short");
     }
+}
+
+// Peak memory of Load File of the largest memos against the peak of the
+// texts alone, measured by turns in each iteration.
+void BM_LoadFilePeakMemory(benchmark::State& state) {
+    if (StatusKiB("VmHWM") < 0 || !ResetPeakMemory()) {
+        state.SkipWithError("this system reports no peak memory in /proc/self");
+        return;
+    }
+    const std::string& large = SharedFiles().LargeFile();
+    if (large.empty()) {
+        state.SkipWithError("the large memo file could not be written");
+        return;
+    }
+    Form form;
+    CQuilletView& view = *form.view;
+    for (auto _ : state) {
+        g_textsPeakMiB = PeakGrowthMiB([] {
+            std::vector<std::unique_ptr<char[]>> texts(kMemos);
+            for (auto& text : texts) {
+                text = std::make_unique<char[]>(kLargeText + 1);
+                std::memset(text.get(), 'a', kLargeText);
+            }
+            benchmark::DoNotOptimize(texts.data());
+        });
+        g_loadPeakMiB = PeakGrowthMiB([&] {
+            view.m_memoCount = ReadMemoFile(view.m_memos, large.c_str());
+            for (int i = 0; i < view.m_memoCount; ++i) view.ShowMemoLine(i);
+            SettleWindow();
+        });
+        if (view.m_memoCount != kMemos) state.SkipWithError("the large file did not load whole");
+        view.ClearMemoList();
+        FreeMemoTexts(view.m_memos);
+        view.ResetMemoState();
+    }
+    state.counters["load_MiB"] = g_loadPeakMiB;
+    state.counters["texts_MiB"] = g_textsPeakMiB;
 }
 
 void BM_GenerateBare(benchmark::State& state) {
@@ -157,6 +303,7 @@ void BM_FillInData(benchmark::State& state) {
             dialog.OnOK();
         });
         form.view->OnFillInData();
+        SettleWindow();
         if (form.view->m_memoCount != kMemos || !AfxTest::MessageBoxesShown().empty()) {
             state.SkipWithError("Fill In Data did not generate every memo");
             break;
@@ -202,11 +349,13 @@ void BM_DeleteMemo(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadMemoFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFileFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveMemoLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DeleteMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadFilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 
 
 }  // namespace
@@ -217,12 +366,29 @@ int main(int argc, char** argv) {
     AfxTest::EnableScriptedModals(true);   // the dialog is answered, never shown
     AfxSetResources(&QuilletResources());
 
-    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+    // Repeated and interleaved unless the command line says otherwise (a
+    // later flag wins over these).
+    char repeat[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args = {argv[0], repeat, interleave, aggregates};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+
+    return RunWithRatios(count, args.data(), [](const RatioReporter& reporter) {
         reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile", "BM_LoadFile",
                             "BM_ReadMemoFile");
+        reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile + bulk addItems",
+                            "BM_LoadFile", "BM_LoadFileFloor", 1.2);
         reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun",
-                            "BM_FillInData", "BM_GenerateBare");
+                            "BM_FillInData", "BM_GenerateBare", 1.3);
         reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
                             "BM_MoveMemoLoop");
+        if (g_textsPeakMiB > 0) {
+            const double ratio = g_loadPeakMiB / g_textsPeakMiB;
+            std::printf("Peak memory of Load File of 10000 x 32767 B (%.0f MiB) / the texts "
+                        "(%.0f MiB): ratio %.2f (target <= 1.15) %s\n",
+                        g_loadPeakMiB, g_textsPeakMiB, ratio, ratio <= 1.15 ? "ok" : "OVER TARGET");
+        }
     });
 }

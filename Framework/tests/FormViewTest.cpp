@@ -1,5 +1,4 @@
 #include <QLayout>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AfxListView.h"
 #include "CDataExchange.h"
 #include "CFormView.h"
 #include "CListBox.h"
@@ -90,9 +90,9 @@ TEST_F(FormViewTest, ControlNotificationsReachTheViewsMessageMap) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     view.m_list.InsertString(-1, "one");
     view.m_list.InsertString(-1, "two");
-    auto* list = qobject_cast<QListWidget*>(view.m_list.GetSafeHwnd());
+    auto* list = dynamic_cast<AfxListView*>(view.m_list.GetSafeHwnd());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(1)).center());
+                      list->visualRect(list->LineIndex(1)).center());
     view.GetDlgItem(kFormText)->SetWindowText("typed");
     QTest::mouseClick(view.GetDlgItem(kFormSave)->GetSafeHwnd(), Qt::LeftButton);
     EXPECT_EQ(view.events, (std::vector<std::string>{"select:1", "save:typed"}));

@@ -1,8 +1,9 @@
-#include <QListWidget>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "AfxListView.h"
 #include "CDataExchange.h"
 #include "CListBox.h"
 #include "CoreTestResources.h"
@@ -36,7 +37,7 @@ protected:
         ASSERT_NE(host.m_list.GetSafeHwnd(), nullptr);
     }
 
-    QListWidget* Widget() { return qobject_cast<QListWidget*>(host.m_list.GetSafeHwnd()); }
+    AfxListView* Widget() { return dynamic_cast<AfxListView*>(host.m_list.GetSafeHwnd()); }
 
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
@@ -73,7 +74,7 @@ TEST_F(ListBoxTest, LinesKeepTheirBytes) {
     EXPECT_EQ(text.str(), odd);
     EXPECT_EQ(list().GetTextLen(0), static_cast<int>(odd.size()));
     // Shown on one row: line breaks as spaces, the rest through the code page.
-    EXPECT_EQ(Widget()->item(0)->text(), QString::fromUtf8("tab\there  break \u00E9\u20AC\u0081"));
+    EXPECT_EQ(Widget()->LineIndex(0).data().toString(), QString::fromUtf8("tab\there  break \u00E9\u20AC\u0081"));
 }
 
 TEST_F(ListBoxTest, NoLineAnswersLbErr) {
@@ -119,8 +120,9 @@ TEST_F(ListBoxTest, UserSelectionNotifiesOnce) {
     for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
-    QListWidget* widget = Widget();
-    const QPoint at = widget->visualItemRect(widget->item(2)).center();
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    const QPoint at = widget->visualRect(widget->LineIndex(2)).center();
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(host.selChanges, 1);
     EXPECT_EQ(host.selAtNotify, 2);
@@ -135,8 +137,9 @@ TEST_F(ListBoxTest, UserCannotTakeTheSelectionAway) {
     for (const char* s : {"a", "b"}) list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
-    QListWidget* widget = Widget();
-    const QPoint onB = widget->visualItemRect(widget->item(1)).center();
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    const QPoint onB = widget->visualRect(widget->LineIndex(1)).center();
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, onB);
     ASSERT_EQ(host.selChanges, 1);
     // Below the last line, and Ctrl on the selected line: nothing changes.
@@ -146,5 +149,88 @@ TEST_F(ListBoxTest, UserCannotTakeTheSelectionAway) {
     EXPECT_EQ(list().GetCurSel(), 1);
     EXPECT_EQ(host.selChanges, 1);
 }
+
+TEST_F(ListBoxTest, AnswersStayExactWhileAppendedLinesWaitForTheWidget) {
+    // Lines appended during one command reach the widget in one batch, once
+    // the event loop runs; the list's answers and the program's changes in
+    // between never wait for that.
+    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    EXPECT_EQ(list().GetCount(), 3);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(list().SetCurSel(2), 2);         // a line appended a moment ago
+    list().InsertString(-1, "d");
+    list().InsertString(1, "x");               // in the middle, after an append
+    EXPECT_EQ(list().GetCurSel(), 3);
+    EXPECT_EQ(list().DeleteString(4), 4);      // "d", never shown yet
+    list().InsertString(-1, "e");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "x", "b", "c", "e"}));
+    EXPECT_EQ(list().GetCurSel(), 3);
+    EXPECT_EQ(host.selChanges, 0);
+
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* shown = Widget()->model();
+    std::vector<QString> rows;
+    for (int row = 0; row < shown->rowCount(); ++row) rows.push_back(shown->index(row, 0).data().toString());
+    EXPECT_EQ(rows, (std::vector<QString>{"a", "x", "b", "c", "e"}));
+}
+
+TEST_F(ListBoxTest, AClickHitsALineAppendedInTheSameCommand) {
+    host.GetSafeHwnd()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
+    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    const QPoint at = widget->visualRect(widget->LineIndex(2)).center();
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(host.selAtNotify, 2);
+    EXPECT_EQ(list().GetCurSel(), 2);
+}
+
+// Keys pressed after tabbing into a list of five lines with none selected.
+struct KeyCase {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    int selected;        // the line selected at the end
+    int notifications;   // selection changes reported
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ListBoxKeys : public ListBoxTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ListBoxKeys, SelectAsInAnyList) {
+    for (const char* s : {"l1", "l2", "l3", "l4", "l5"}) list().InsertString(-1, s);
+    QWidget* window = host.GetSafeHwnd();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* save = host.GetDlgItem(kFormSave)->GetSafeHwnd();
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Tab);
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->hasFocus());
+    ASSERT_EQ(list().GetCurSel(), LB_ERR);   // line 1 is outlined, not selected
+
+    for (Qt::Key key : GetParam().keys) QTest::keyClick(widget, key);
+    EXPECT_EQ(list().GetCurSel(), GetParam().selected);
+    EXPECT_EQ(host.selChanges, GetParam().notifications);
+    EXPECT_EQ(host.selAtNotify, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListBoxKeys,
+    ::testing::Values(KeyCase{"Down", {Qt::Key_Down}, 0, 1},
+                      KeyCase{"Up", {Qt::Key_Up}, 0, 1},
+                      KeyCase{"Home", {Qt::Key_Home}, 0, 1},
+                      KeyCase{"End", {Qt::Key_End}, 4, 1},
+                      KeyCase{"PageUp", {Qt::Key_PageUp}, 0, 1},
+                      KeyCase{"PageDown", {Qt::Key_PageDown}, 4, 1},
+                      KeyCase{"DownDown", {Qt::Key_Down, Qt::Key_Down}, 1, 2},
+                      KeyCase{"HomeHome", {Qt::Key_Home, Qt::Key_Home}, 0, 1},
+                      KeyCase{"EndUp", {Qt::Key_End, Qt::Key_Up}, 3, 2},
+                      KeyCase{"EndHome", {Qt::Key_End, Qt::Key_Home}, 0, 2},
+                      KeyCase{"EndPageUp", {Qt::Key_End, Qt::Key_PageUp}, 0, 2}),
+    [](const ::testing::TestParamInfo<KeyCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "QuilletViewFixture.h"
 
 #include <QDir>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <fstream>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
@@ -52,8 +52,8 @@ QWidget* QuilletViewTest::Control(int id) const {
     return control ? control->GetSafeHwnd() : nullptr;
 }
 
-QListWidget* QuilletViewTest::List() const {
-    return qobject_cast<QListWidget*>(Control(IDC_MEMO_LIST));
+AfxListView* QuilletViewTest::List() const {
+    return dynamic_cast<AfxListView*>(Control(IDC_MEMO_LIST));
 }
 
 QPlainTextEdit* QuilletViewTest::Editor() const {
@@ -67,13 +67,13 @@ void QuilletViewTest::Click(int id) {
 }
 
 void QuilletViewTest::ClickLine(int index) {
-    QListWidget* list = List();
+    AfxListView* list = List();
     ASSERT_NE(list, nullptr);
-    ASSERT_LT(index, list->count());
-    QListWidgetItem* item = list->item(index);
-    list->scrollToItem(item);
+    ASSERT_LT(index, list->LineCount());
+    const QModelIndex line = list->LineIndex(index);
+    list->scrollTo(line);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(item).center());
+                      list->visualRect(line).center());
 }
 
 void QuilletViewTest::Type(const std::string& text) {

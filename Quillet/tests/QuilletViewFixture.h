@@ -16,7 +16,7 @@
 #include "QuilletSandbox.h"
 #include "QuilletView.h"
 
-class QListWidget;
+class AfxListView;
 class QPlainTextEdit;
 
 class QuilletViewTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
 
     // ---- The form's controls ------------------------------------------------
     QWidget* Control(int id) const;
-    QListWidget* List() const;
+    AfxListView* List() const;
     QPlainTextEdit* Editor() const;
     // A QTest mouse click on button id (Save Memo, Delete Memo, ...).
     void Click(int id);

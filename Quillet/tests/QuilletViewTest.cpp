@@ -1,9 +1,9 @@
 // The memo form: list lines, Save Memo, selection, Delete Memo, STOP, the full
 // table and the byte-exact round trip through the editor.
 #include <QFile>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "AfxRes.h"
 #include "AfxResources.h"
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "QuilletViewFixture.h"
 #include "WidgetShot.h"
@@ -231,6 +232,30 @@ TEST_F(QuilletViewTest, ASelectionChangeWithoutASelectedLineReadsNoSlot) {
     EXPECT_EQ(View().m_editIndex, 1);
     EXPECT_EQ(EditorText(), "typed");
     EXPECT_EQ(Memos(), (Strings{"a", "b"}));
+}
+
+TEST_F(QuilletViewTest, KeysInTheListShowTheMemoInTheEditor) {
+    SaveMemos({"first", "second", "third"});
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QWidget* stop = Control(IDC_STOP);
+    stop->setFocus();
+    QTest::keyClick(stop, Qt::Key_Tab);
+    ASSERT_TRUE(List()->hasFocus());
+    struct Step {
+        Qt::Key key;
+        std::string shown;
+        int editIndex;
+    };
+    const Step steps[] = {{Qt::Key_Down, "first", 0}, {Qt::Key_End, "third", 2},
+                          {Qt::Key_Up, "second", 1},  {Qt::Key_Home, "first", 0},
+                          {Qt::Key_PageDown, "third", 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        QTest::keyClick(List(), step.key);
+        EXPECT_EQ(EditorText(), step.shown);
+        EXPECT_EQ(View().m_editIndex, step.editIndex);
+    }
 }
 
 TEST_F(QuilletViewTest, AFullTableRefusesANewMemoAndKeepsTheText) {

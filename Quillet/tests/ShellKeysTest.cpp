@@ -3,7 +3,6 @@
 // editing keys still edit the memo text.
 #include <QApplication>
 #include <QClipboard>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 
 #include <functional>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "QuilletView.h"
 #include "ShellTestKit.h"
@@ -37,7 +37,7 @@ TEST_P(F5, LoadsTheMemoFileWhereverTheFocusIs) {
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_F5);
     EXPECT_EQ(run.Memos(), (std::vector<std::string>{"first memo", "second memo", "third memo"}));
-    EXPECT_EQ(run.List()->count(), 3);
+    EXPECT_EQ(run.List()->LineCount(), 3);
     EXPECT_TRUE(Messages().empty());
 }
 

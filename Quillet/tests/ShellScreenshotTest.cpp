@@ -4,7 +4,6 @@
 // $AFX_SCREENSHOT_DIR). The checks here only make sure each picture was made.
 #include <QAction>
 #include <QDialog>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "CDialog.h"
@@ -35,7 +35,7 @@ protected:
                       "Shopping: paper, toner, two spare styluses for the test units",
                       "Short one", "Meeting moved to Thursday 10:00"});
         QTest::mouseClick(run.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          run.List()->visualItemRect(run.List()->item(1)).center());
+                          run.List()->visualRect(run.List()->LineIndex(1)).center());
     }
     static void Save(QWidget* widget, const QString& name) {
         QString error;

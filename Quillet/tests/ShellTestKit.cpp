@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
@@ -58,10 +58,10 @@ QList<QAction*> QuilletRun::OpenMenu(const QString& title) const {
     return menu->actions();
 }
 
-QListWidget* QuilletRun::List() const {
+AfxListView* QuilletRun::List() const {
     CQuilletView* view = View();
     CWnd* control = view ? view->GetDlgItem(IDC_MEMO_LIST) : nullptr;
-    return control ? qobject_cast<QListWidget*>(control->GetSafeHwnd()) : nullptr;
+    return control ? dynamic_cast<AfxListView*>(control->GetSafeHwnd()) : nullptr;
 }
 
 QPlainTextEdit* QuilletRun::Editor() const {
