@@ -67,9 +67,20 @@ std::string WindowsErrorText(DWORD code) {
   return s.empty() ? "error " + std::to_string(code) : s;
 }
 
+// The full path with backslashes: ReplaceFile, which a change of width ends
+// with, fails on some systems (Wine among them) for a bare name or a path with
+// forward slashes, and the temporary file must land in the header's folder.
 // Windows has no symbolic links to resolve in the way POSIX headers use them.
-bool ResolvePath(const std::string& path, std::string* resolved, std::string*) {
-  *resolved = path;
+bool ResolvePath(const std::string& path, std::string* resolved, std::string* error) {
+  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  std::string full(needed, '\0');
+  const DWORD n = needed == 0 ? 0 : GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) {
+    *error = "cannot resolve the header's path: " + WindowsErrorText(GetLastError());
+    return false;
+  }
+  full.resize(n);
+  *resolved = full;
   return true;
 }
 

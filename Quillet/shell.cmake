@@ -15,6 +15,13 @@ set(quillet_shell_sources
 
 add_executable(Quillet ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${quillet_shell_sources})
 set_target_properties(Quillet PROPERTIES WIN32_EXECUTABLE ON)
+if(WIN32)
+  # The icons and version record Explorer shows, compiled by windres (MinGW)
+  # or rc (MSVC).
+  target_sources(Quillet PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Quillet.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Quillet.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/res/Quillet.ico ${CMAKE_CURRENT_LIST_DIR}/res/QuilletDoc.ico)
+endif()
 target_link_libraries(Quillet PRIVATE quillet_window project_warnings)
 
 # ---- Installing ---------------------------------------------------------------
