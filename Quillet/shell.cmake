@@ -66,9 +66,12 @@ if(BUILD_TESTING)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 
-  # The install rules put every file where a desktop looks for it.
-  add_test(NAME quillet_install
-    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-            -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
-            -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  # The install rules put every file where a Linux desktop looks for it
+  # (Windows: the package, checked by tools/windows-package-check.sh).
+  if(NOT WIN32)
+    add_test(NAME quillet_install
+      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+              -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+              -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  endif()
 endif()

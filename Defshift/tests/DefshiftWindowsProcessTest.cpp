@@ -99,8 +99,10 @@ class DefshiftWindowsProcess : public ::testing::Test {
       line += L' ';
       line += Quoted(a == "@" ? header_.wstring() : fs::path(a).native());
     }
-    const fs::path out_path = root_ / "out";
-    const fs::path err_path = root_ / "err";
+    // New names each run: Wine may still hold the last run's files.
+    const std::string run_number = std::to_string(runs_++);
+    const fs::path out_path = root_ / ("out" + run_number);
+    const fs::path err_path = root_ / ("err" + run_number);
     HANDLE out = InheritableFile(out_path);
     HANDLE err = InheritableFile(err_path);
     Outcome run;
@@ -146,6 +148,7 @@ class DefshiftWindowsProcess : public ::testing::Test {
   fs::path root_;
   fs::path folder_;
   fs::path header_;
+  mutable int runs_ = 0;
 };
 
 // The same header reached as Windows users and scripts name it. A change of
