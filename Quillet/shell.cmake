@@ -57,6 +57,14 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
+  if(WIN32)
+    # The program file's Windows resources, as Explorer reads them.
+    target_sources(quillet_shell_tests PRIVATE
+      ${CMAKE_CURRENT_LIST_DIR}/tests/WindowsExeResources.h
+      ${CMAKE_CURRENT_LIST_DIR}/tests/WindowsExeResources.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/ShellWindowsResourceTest.cpp)
+    target_link_libraries(quillet_shell_tests PRIVATE version)
+  endif()
   # The process tests run the program itself.
   add_dependencies(quillet_shell_tests Quillet)
   target_compile_definitions(quillet_shell_tests PRIVATE QUILLET_EXE="$<TARGET_FILE:Quillet>")

@@ -42,9 +42,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The GCC runtime goes into each program and DLL, so that they start on a
-# Windows machine that has no MinGW runtime DLLs. Test programs go further
-# and link everything statically (cmake/TestPrograms.cmake).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# The GCC runtime, and the posix thread model's libwinpthread, go into each
+# program and DLL, so that Defshift.exe, Installer.exe and INSTAIDE.dll start
+# on a Windows machine with no MinGW runtime DLL. Qt's DLLs import
+# libwinpthread-1.dll themselves, so Quillet ships it beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")

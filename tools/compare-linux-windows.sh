@@ -75,10 +75,10 @@ compared=0
 inputs=$work/inputs
 mkdir -p "$inputs"
 # perl is part of every Debian system; srand makes the bytes the same each run.
-perl -e 'srand(11); print join("\r\n", map { join "", map { chr(65 + int rand 58) } 1..70 } 1..400), "\r\n"' >"$inputs/crlf.dat"
-perl -e 'srand(12); my @c = ("\r", "\n", "a", "b", " ", "\r\n"); print map { $c[int rand @c] } 1..20000' >"$inputs/lone.dat"
-perl -e 'srand(13); print map { chr(int rand 256) } 1..30000' >"$inputs/bytes.dat"
-perl -e 'print "\0" x 500, "\x80\xff\xe9" x 3000' >"$inputs/nul-high.dat"
+perl -e 'srand(11); print join("\r\n", map { join "", map { chr(65 + int rand 58) } 1..70 } 1..800), "\r\n"' >"$inputs/crlf.dat"
+perl -e 'srand(12); my @c = ("\r", "\n", "a", "b", " ", "\r\n"); print map { $c[int rand @c] } 1..60000' >"$inputs/lone.dat"
+perl -e 'srand(13); print map { chr(int rand 256) } 1..50000' >"$inputs/bytes.dat"
+perl -e 'print "\0" x 500, "\x80\xff\xe9" x 15000' >"$inputs/nul-high.dat"
 
 for source in crlf lone bytes nul-high; do
   for params in "20 30 3" "200 120 0" "400 100 40" "1 0 0"; do

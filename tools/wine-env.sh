@@ -32,10 +32,16 @@ wine_start() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
   # No Mono or Gecko: nothing here needs them, and their installers would ask.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # A server left running on an earlier prefix of that name goes first.
+  "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+  "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
-  "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
-  "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+  if ! "$WINE" wineboot -i >/dev/null 2>&1 </dev/null; then
+    echo "wine-env: cannot make a Wine prefix in $WINEPREFIX" >&2
+    return 1
+  fi
+  "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
   "$WINE" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
 }
 

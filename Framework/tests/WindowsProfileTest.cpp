@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppTestKit.h"
+#include "CRecentFileList.h"
 #include "WindowsRegistry.h"
 
 namespace {
@@ -36,7 +37,6 @@ protected:
         // beside them on a developer's machine.
         WindowsRegistry::DeleteTree(kApp);
         WindowsRegistry::DeleteTree(kNeighbour);
-        m_companyExisted = KeyExists(kCompany);
         ASSERT_TRUE(m_dir.isValid());
         m_doc = QDir::toNativeSeparators(m_dir.filePath("doc.memo")).toStdString();
         QFile file(QString::fromStdString(m_doc));
@@ -50,7 +50,6 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_doc;
-    bool m_companyExisted = false;  // something else lives under the company key
 };
 
 TEST_F(WindowsProfileTest, RecentFilesAreWrittenToTheRegistryKeyWithBackslashes) {
@@ -65,8 +64,9 @@ TEST_F(WindowsProfileTest, RecentFilesAreWrittenToTheRegistryKeyWithBackslashes)
     EXPECT_EQ(first->find(L'/'), std::wstring::npos);
 }
 
-// Both flag characters; a neighbour under the same company key survives, and
-// the company key goes only when it is left empty.
+// Both flag characters; a neighbour under the same company key survives.
+// (Whether the company key goes once empty is not checked: Quillet's own
+// tests, running beside these, write under it.)
 TEST_F(WindowsProfileTest, UnregisterRemovesTheApplicationsKeyAndNothingBesideIt) {
     for (const char* flag : {"-Unregister", "/Unregister", "/unregserver"}) {
         SCOPED_TRACE(flag);
@@ -82,18 +82,13 @@ TEST_F(WindowsProfileTest, UnregisterRemovesTheApplicationsKeyAndNothingBesideIt
         ResetAppTestKit();
     }
 
-    // Left empty, the company key goes too (seen only where nothing else
-    // lives under it, as in CI's fresh Wine prefix).
-    WindowsRegistry::DeleteTree(kNeighbour);
+    // The last section goes with the rest of the key.
     SetStringValue(kApp + L"\\Settings", L"PreviewPages", L"2");
     {
         AppRun run({"/Unregister"});
         EXPECT_FALSE(run.Started());
     }
     EXPECT_FALSE(KeyExists(kApp));
-    if (!m_companyExisted) {
-        EXPECT_FALSE(KeyExists(kCompany));
-    }
     EXPECT_TRUE(KeyExists(kSoftware));
 }
 
@@ -103,5 +98,34 @@ TEST_F(WindowsProfileTest, ASlashStartsAFlag) {
     AppRun run({"/dde"});
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Tester");
+}
+
+// Recent-file menu texts keep the drive or the UNC share and the name, with
+// backslashes; the same file named in another case is one entry.
+TEST(WindowsRecentFiles, DriveLettersUncRootsAndCase) {
+    const struct {
+        const char* path;
+        int length;
+        const char* shown;
+    } cases[] = {
+        {"C:\\Users\\ann\\work\\notes\\today.txt", 40, "C:\\Users\\ann\\work\\notes\\today.txt"},
+        {"C:\\Users\\ann\\work\\notes\\today.txt", 30, "C:\\...\\work\\notes\\today.txt"},
+        {"C:\\Users\\ann\\work\\notes\\today.txt", 20, "C:\\...\\today.txt"},
+        {"C:/Users/ann/work/notes/today.txt", 20, "C:/...\\today.txt"},
+        {"\\\\server\\share\\folder\\sub\\file.txt", 30, "\\\\server\\share\\...\\file.txt"},
+        {"\\\\server\\share\\folder\\sub\\file.txt", 20, "file.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(AfxAbbreviateName(c.path, c.length), c.shown);
+    }
+
+    CRecentFileList list(4, "Recent File List", "File%d", 30);
+    list.Add("C:\\Data\\Memo.dat");
+    list.Add("c:/data/MEMO.DAT");
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].str(), "C:\\data\\MEMO.DAT");
+    list.Add("\\\\server\\share\\memo.dat");
+    EXPECT_EQ(list[0].str(), "\\\\server\\share\\memo.dat");
 }
 }  // namespace
