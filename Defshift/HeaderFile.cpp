@@ -74,6 +74,23 @@ std::string WindowsErrorText(DWORD code) {
   return s.empty() ? "error " + std::to_string(code) : s;
 }
 
+// The full path with backslashes: ReplaceFile, which a change of width ends
+// with, fails on some systems (Wine among them) for a bare name or a path with
+// forward slashes, and the temporary file must land in the header's folder.
+// Windows has no symbolic links to resolve in the way POSIX headers use them.
+bool ResolvePath(const std::string& path, std::string* resolved, std::string* error) {
+  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  std::string full(needed, '\0');
+  const DWORD n = needed == 0 ? 0 : GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) {
+    *error = "cannot resolve the header's path: " + WindowsErrorText(GetLastError());
+    return false;
+  }
+  full.resize(n);
+  *resolved = full;
+  return true;
+}
+
 std::string::size_type LastSeparator(const std::string& path) {
   return path.find_last_of("/\\:");
 }
@@ -431,9 +448,10 @@ bool HeaderFile::Close(std::string* error) {
 void HeaderFile::CloseFolder() {}
 
 bool HeaderFile::Open(const std::string& path, std::string* error) {
-  path_ = path;
+  // Resolved once, here: every later step works on the full backslash path.
+  if (!ResolvePath(path, &path_, error)) return false;
   FileStat st{};
-  if (StatPath(path, &st) != 0) {
+  if (StatPath(path_, &st) != 0) {
     *error = ErrnoText(errno);
     return false;
   }
@@ -445,7 +463,7 @@ bool HeaderFile::Open(const std::string& path, std::string* error) {
     *error = "the header is read-only";
     return false;
   }
-  fd_ = OpenReadWrite(path);
+  fd_ = OpenReadWrite(path_);
   if (fd_ < 0) {
     *error = ErrnoText(errno);
     return false;

@@ -36,6 +36,11 @@ if(BUILD_TESTING)
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)
   add_dependencies(afx_app_tests afx_app_demo)
+  if(WIN32)
+    # The registry profile and the flags that only Windows has.
+    target_sources(afx_app_tests PRIVATE
+      tests/WindowsProfileTest.cpp tests/WindowsRegistry.h tests/WindowsRegistry.cpp)
+  endif()
   target_compile_definitions(afx_app_tests PRIVATE
     AFX_APP_DEMO="$<TARGET_FILE:afx_app_demo>")
   target_link_libraries(afx_app_tests PRIVATE

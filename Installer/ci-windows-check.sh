@@ -21,10 +21,14 @@ fail() {
   exit 1
 }
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DTOOLS_PARTS=Installer -DBUILD_TESTING=OFF -DTOOLS_BENCH=OFF
-cmake --build "$build"
+# tools/ci-windows.sh has built the whole tree already and says so with
+# INSTALLER_MINGW_PREBUILT=1; a configure here would narrow its build.
+if [ -z "${INSTALLER_MINGW_PREBUILT:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DTOOLS_PARTS=Installer -DBUILD_TESTING=OFF -DTOOLS_BENCH=OFF
+  cmake --build "$build"
+fi
 
 exe=$build/Installer/Installer.exe
 dll=$build/Installer/INSTAIDE.dll

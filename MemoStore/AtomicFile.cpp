@@ -54,6 +54,23 @@ std::wstring Wide(const std::string& path) {
 
 HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// The full path with backslashes, or the path as it was if it cannot be
+// made one. ReplaceFileW fails on some systems (Wine among them) for a bare
+// name or forward slashes, and a full path is right on every Windows.
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (n == 0 || n >= needed) {
+        return path;
+    }
+    full.resize(n);
+    return full;
+}
+
 class WindowsFileOps final : public FileOps {
 public:
     std::error_code CreateTemp(const std::string& target, std::string& tempPath,
@@ -101,8 +118,8 @@ public:
     }
 
     std::error_code Replace(const std::string& from, const std::string& target) override {
-        const std::wstring wideFrom = Wide(from);
-        const std::wstring wideTarget = Wide(target);
+        const std::wstring wideFrom = FullPath(Wide(from));
+        const std::wstring wideTarget = FullPath(Wide(target));
         // ReplaceFileW keeps the old file's attributes and security, but
         // needs an existing target; a first save moves the file into place.
         if (GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES) {

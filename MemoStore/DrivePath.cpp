@@ -9,6 +9,12 @@
 
 namespace {
 
+// SetDriveCFolderForTests's folder; empty when no test has set one.
+std::string& DriveCOverride() {
+    static std::string folder;
+    return folder;
+}
+
 // The user's home folder: $HOME, or the password database's entry when HOME
 // is unset (as under some service managers).
 std::string HomeFolder() {
@@ -38,7 +44,12 @@ bool StartsWithDriveC(const std::string& path) {
 
 }  // namespace
 
+void SetDriveCFolderForTests(const std::string& folder) { DriveCOverride() = folder; }
+
 std::string DriveCFolder() {
+    if (!DriveCOverride().empty()) {
+        return WithoutTrailingSlashes(DriveCOverride());
+    }
     if (const char* drive = std::getenv("QUILLET_DRIVE_C"); drive != nullptr && *drive != '\0') {
         return WithoutTrailingSlashes(drive);
     }
@@ -47,7 +58,20 @@ std::string DriveCFolder() {
 
 std::string MapWindowsPath(const std::string& windowsPath) {
 #ifdef _WIN32
-    return windowsPath;
+    if (DriveCOverride().empty() || !StartsWithDriveC(windowsPath)) {
+        return windowsPath;
+    }
+    std::string mapped = WithoutTrailingSlashes(DriveCOverride());
+    for (char& c : mapped) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    const std::string rest = windowsPath.substr(2);
+    if (!rest.empty() && rest.front() != '\\' && rest.front() != '/') {
+        mapped += '\\';
+    }
+    return mapped + rest;
 #else
     if (!StartsWithDriveC(windowsPath)) {
         return windowsPath;

@@ -10,7 +10,7 @@
 #include <string>
 
 // The path to open for windowsPath.
-//  - On Windows: windowsPath unchanged.
+//  - On Windows: windowsPath unchanged (QUILLET_DRIVE_C plays no part).
 //  - Elsewhere, a path beginning with drive C: (either case) has "C:" replaced
 //    by the drive folder and every backslash turned into '/':
 //    "C:\Palm\UserA\ostrel\Ostrel.dat" -> "<drive folder>/Palm/UserA/ostrel/Ostrel.dat".
@@ -23,3 +23,10 @@ std::string MapWindowsPath(const std::string& windowsPath);
 // The folder that stands for drive C: on this system (see above), without a
 // trailing '/'. Not meaningful on Windows, where drive C: is itself.
 std::string DriveCFolder();
+
+// For tests only: makes drive C: the folder `folder` in this process, on
+// every system, ahead of QUILLET_DRIVE_C, so that a test never touches the
+// real C:\Palm on Windows. On Windows the mapped path keeps backslashes.
+// An empty folder ends the override. Not thread-safe; tests set it between
+// runs, never during one.
+void SetDriveCFolderForTests(const std::string& folder);

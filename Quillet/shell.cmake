@@ -15,6 +15,13 @@ set(quillet_shell_sources
 
 add_executable(Quillet ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${quillet_shell_sources})
 set_target_properties(Quillet PROPERTIES WIN32_EXECUTABLE ON)
+if(WIN32)
+  # The icons and version record Explorer shows, compiled by windres (MinGW)
+  # or rc (MSVC).
+  target_sources(Quillet PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Quillet.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Quillet.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/res/Quillet.ico ${CMAKE_CURRENT_LIST_DIR}/res/QuilletDoc.ico)
+endif()
 target_link_libraries(Quillet PRIVATE quillet_window project_warnings)
 
 # ---- Installing ---------------------------------------------------------------
@@ -50,6 +57,14 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
+  if(WIN32)
+    # The program file's Windows resources, as Explorer reads them.
+    target_sources(quillet_shell_tests PRIVATE
+      ${CMAKE_CURRENT_LIST_DIR}/tests/WindowsExeResources.h
+      ${CMAKE_CURRENT_LIST_DIR}/tests/WindowsExeResources.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/ShellWindowsResourceTest.cpp)
+    target_link_libraries(quillet_shell_tests PRIVATE version)
+  endif()
   # The process tests run the program itself.
   add_dependencies(quillet_shell_tests Quillet)
   target_compile_definitions(quillet_shell_tests PRIVATE QUILLET_EXE="$<TARGET_FILE:Quillet>")
@@ -59,9 +74,12 @@ if(BUILD_TESTING)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 
-  # The install rules put every file where a desktop looks for it.
-  add_test(NAME quillet_install
-    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-            -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
-            -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  # The install rules put every file where a Linux desktop looks for it
+  # (Windows: the package, checked by tools/windows-package-check.sh).
+  if(NOT WIN32)
+    add_test(NAME quillet_install
+      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+              -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+              -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  endif()
 endif()

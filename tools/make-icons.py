@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Quillet's two icons as 16-colour PNG files in Quillet/res/.
+"""Draws Quillet's two icons as 16-colour PNG files in Quillet/res/, and puts
+each pair of sizes into a Windows icon file (.ico) for the program's resource.
 
 Icon 128 (application): three white cubes lettered M, F and C on a blue ground.
 Icon 129 (document type): a page with a turned-down corner, headed DOC1 in red
@@ -40,6 +41,22 @@ def write_png(path, pixels, transparent):
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
     with open(path, "wb") as out:
         out.write(data)
+
+
+def write_ico(path, pngs):
+    """An icon file holding the PNG files `pngs` (largest first) as they are:
+    Windows reads PNG images in icons since Vista."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for png in pngs:
+        width, height = struct.unpack(">II", png[16:24])
+        # Width and height of 256 are written as 0; 16 colours, 4 bits a pixel.
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 16, 0, 1, 4,
+                               len(png), offset + len(images))
+        images += png
+    with open(path, "wb") as f:
+        f.write(header + entries + images)
 
 
 def canvas(size, colour):
@@ -138,6 +155,12 @@ def main():
     for size in (32, 16):
         write_png(os.path.join(out, f"Quillet-{size}.png"), app_icon(size), False)
         write_png(os.path.join(out, f"QuilletDoc-{size}.png"), doc_icon(size), True)
+    for name in ("Quillet", "QuilletDoc"):
+        pngs = []
+        for size in (32, 16):
+            with open(os.path.join(out, f"{name}-{size}.png"), "rb") as f:
+                pngs.append(f.read())
+        write_ico(os.path.join(out, f"{name}.ico"), pngs)
 
 
 if __name__ == "__main__":

@@ -11,10 +11,26 @@ namespace {
 
 #ifdef _WIN32
 
+// Drive C: is the real one: QUILLET_DRIVE_C, which maps it elsewhere, is
+// not looked at.
 TEST(DrivePathTest, WindowsPathsAreUsedAsWritten) {
+    _putenv_s("QUILLET_DRIVE_C", "D:\\elsewhere");
     for (const char* path : {"C:\\Palm\\UserA\\ostrel\\Ostrel.dat", "c:\\memoout.txt", "random.dat"}) {
         EXPECT_EQ(MapWindowsPath(path), path);
     }
+    _putenv_s("QUILLET_DRIVE_C", "");
+}
+
+// The tests' own drive C: keeps Windows separators.
+TEST(DrivePathTest, TestsDriveCFolderKeepsBackslashes) {
+    SetDriveCFolderForTests("C:/Temp/sandbox/drive_c/");
+    EXPECT_EQ(MapWindowsPath("C:\\Palm\\UserA\\ostrel\\Ostrel.dat"),
+              "C:\\Temp\\sandbox\\drive_c\\Palm\\UserA\\ostrel\\Ostrel.dat");
+    EXPECT_EQ(MapWindowsPath("c:memoout.txt"), "C:\\Temp\\sandbox\\drive_c\\memoout.txt");
+    EXPECT_EQ(MapWindowsPath("random.dat"), "random.dat");
+    EXPECT_EQ(MapWindowsPath("D:\\x.dat"), "D:\\x.dat");
+    SetDriveCFolderForTests("");
+    EXPECT_EQ(MapWindowsPath("c:\\memoout.txt"), "c:\\memoout.txt");
 }
 
 #else

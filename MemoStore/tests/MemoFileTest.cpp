@@ -294,7 +294,12 @@ TEST_F(MemoFileTest, MissingFolderFailsAndCreatesNothing) {
     const MemoStatus status = WriteMemoFile(inMissing.c_str(), count, table);
     EXPECT_FALSE(status);
     EXPECT_NE(status.reason.find(inMissing), std::string::npos) << status.reason;
+    // The step that failed is ours to name; the system's words differ
+    // between Windows versions (and Wine), so only POSIX's are checked.
+    EXPECT_NE(status.reason.find("cannot create a temporary file"), std::string::npos) << status.reason;
+#ifndef _WIN32
     EXPECT_NE(status.reason.find("No such file or directory"), std::string::npos) << status.reason;
+#endif
     EXPECT_TRUE(Entries().empty());
 }
 

@@ -1,13 +1,16 @@
 // QuilletSandbox: the folders one window test works in. A temporary folder
 // holds drive C (with the handheld user's folder) and a working folder;
-// Enter points QUILLET_DRIVE_C at the one and makes the other the working
-// folder, Leave puts both back as they were.
+// Enter points QUILLET_DRIVE_C at the one (and, for Windows, where that
+// variable plays no part, the store's test override) and makes the other the
+// working folder, Leave puts both back as they were.
 #pragma once
 
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "DrivePath.h"
 
 class QuilletSandbox {
 public:
@@ -19,6 +22,7 @@ public:
         const QString driveC = dir_.path() + "/drive_c";
         if (!QDir().mkpath(driveC + "/Palm/UserA/ostrel") || !QDir().mkpath(WorkDir())) return false;
         qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
+        SetDriveCFolderForTests(driveC.toLocal8Bit().toStdString());
         entered_ = true;
         return QDir::setCurrent(WorkDir());
     }
@@ -28,6 +32,7 @@ public:
         entered_ = false;
         QDir::setCurrent(savedWorkDir_);
         qputenv("QUILLET_DRIVE_C", savedDriveC_);
+        SetDriveCFolderForTests("");
     }
 
     ~QuilletSandbox() { Leave(); }

@@ -1,0 +1,255 @@
+// Runs the built Defshift.exe as a Windows process (CreateProcess) on copies
+// of fixture headers: the header's bytes, standard output, the exit status
+// with all 32 bits, and the folder's contents afterwards. Error texts come
+// from the system and differ between Windows versions (and Wine), so failures
+// are told apart by exit status and by the "Defshift: <path>: " prefix.
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNotFound = "Error! Constant not found!";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Fixture() { return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h"); }
+
+// `header` with its first `from` replaced by `to`.
+std::string Changed(std::string header, const std::string& from, const std::string& to) {
+  const auto at = header.find(from);
+  if (at == std::string::npos) ADD_FAILURE() << "fixture lacks " << from;
+  else header.replace(at, from.size(), to);
+  return header;
+}
+
+// One argument quoted for CommandLineToArgvW's rules, which the C runtime's
+// start-up code follows: backslashes double only before a quote.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+struct Outcome {
+  long long status = -1000;  // the process's exit code as a signed 32-bit value
+  std::string out;
+  std::string err;
+};
+
+// A handle that child processes inherit, writing into a new file at `path`.
+HANDLE InheritableFile(const fs::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+class DefshiftWindowsProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::path(::testing::TempDir()) /
+            (std::string("defshift-") + info->name() + "-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(root_);
+    folder_ = root_ / "h";
+    fs::create_directories(folder_);
+    header_ = folder_ / "limits.h";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (fs::exists(header_, ec)) SetFileAttributesW(header_.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(root_, ec);
+  }
+
+  // Runs Defshift.exe with `args` in the folder `cwd` (default: the
+  // header's folder); "@" stands for the header's full path.
+  Outcome Defshift(const std::vector<std::string>& args, const fs::path& cwd = {}) const {
+    std::wstring line = Quoted(fs::absolute(DEFSHIFT_BINARY).make_preferred().wstring());
+    for (const auto& a : args) {
+      line += L' ';
+      line += Quoted(a == "@" ? header_.wstring() : fs::path(a).native());
+    }
+    // New names each run: Wine may still hold the last run's files.
+    const std::string run_number = std::to_string(runs_++);
+    const fs::path out_path = root_ / ("out" + run_number);
+    const fs::path err_path = root_ / ("err" + run_number);
+    HANDLE out = InheritableFile(out_path);
+    HANDLE err = InheritableFile(err_path);
+    Outcome run;
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+      ADD_FAILURE() << "cannot create the output files in " << root_;
+      return run;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const std::wstring folder = (cwd.empty() ? folder_ : cwd).wstring();
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup,
+                                        &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+      ADD_FAILURE() << "cannot start " << DEFSHIFT_BINARY << ": error " << GetLastError();
+      return run;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.status = static_cast<std::int32_t>(code);
+    run.out = ReadFile(out_path);
+    run.err = ReadFile(err_path);
+    return run;
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  fs::path folder_;
+  fs::path header_;
+  mutable int runs_ = 0;
+};
+
+// The same header reached as Windows users and scripts name it. A change of
+// width rewrites the header through a temporary file and ReplaceFile, which
+// needs a full path with backslashes: a bare name or forward slashes must
+// work all the same.
+TEST_F(DefshiftWindowsProcess, EveryFormOfThePathChangesTheHeader) {
+  const std::string full = header_.string();
+  std::string forward = full;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  const std::string drive_relative = full.substr(2);  // "\users\...\limits.h"
+  const struct {
+    const char* label;
+    std::string path;
+    fs::path cwd;
+  } forms[] = {
+      {"full, backslashes", full, {}},
+      {"full, forward slashes", forward, {}},
+      {"bare name in the working folder", "limits.h", {}},
+      {"relative with a folder", "h\\limits.h", root_},
+      {"relative with a forward slash", "h/limits.h", root_},
+      {"from the drive's root", drive_relative, {}},
+  };
+  const struct {
+    const char* label;
+    const char* name;
+    std::string from, to;
+  } changes[] = {
+      {"same width, in place", "SPACED", "#define SPACED 7\r\n", "#define SPACED\t8\r\n"},
+      {"wider, rewritten", "WIDE", "WIDE\t9", "WIDE\t10"},
+  };
+  for (const auto& form : forms) {
+    for (const auto& change : changes) {
+      SCOPED_TRACE(std::string(form.label) + ", " + change.label);
+      WriteFile(header_, Fixture());
+      const Outcome run = Defshift({form.path, change.name, "1", "1"}, form.cwd);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(ReadFile(header_), Changed(Fixture(), change.from, change.to));
+      EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
+    }
+  }
+}
+
+// Line ends as they are found (CR LF, LF, mixed), the operations, and the
+// exit status with all of its 32 bits: "not found" is -1, not 255.
+TEST_F(DefshiftWindowsProcess, OperationsLineEndsAndExitStatus) {
+  const std::string f = Fixture();
+  const struct {
+    const char* label;
+    std::string header;
+    std::vector<std::string> args;  // after the header's path
+    std::string from, to;           // both empty: the header is unchanged
+    long long status;
+    std::string out;
+  } cases[] = {
+      {"add", f, {"MAX", "1", "1"}, "MAX\t41 /*", "MAX\t42 /*", 0, ""},
+      {"subtract", f, {"MAX", "2", "1"}, "MAX\t41 /*", "MAX\t40 /*", 0, ""},
+      {"set, narrower", f, {"MAX_MEMOS", "3", "5"}, "MAX_MEMOS\t10000", "MAX_MEMOS\t5", 0, ""},
+      {"not found", f, {"NOPE", "1", "1"}, "", "", -1, kNotFound},
+      {"LF, wider", "#define A\t1\n#define B 9\n", {"B", "1", "1"}, "B 9\n", "B\t10\n", 0, ""},
+      {"mixed, wider", "#define A\t1\r\n#define B\t2\n#define C\t99\r\n", {"C", "1", "1"},
+       "C\t99\r\n", "C\t100\r\n", 0, ""},
+      {"too few arguments", f, {"MAX", "1"}, "", "", 1, ""},
+      {"bad value", f, {"HEX", "1", "1"}, "", "", 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile(header_, c.header);
+    std::vector<std::string> args{"@"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Defshift(args);
+    EXPECT_EQ(ReadFile(header_), c.from.empty() ? c.header : Changed(c.header, c.from, c.to));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
+  }
+}
+
+// A header that cannot be changed is refused with exit status 4 and one
+// line on standard error naming it; nothing is created or left behind.
+TEST_F(DefshiftWindowsProcess, HeadersThatCannotBeChangedAreRefusedCleanly) {
+  const std::string complaint = "Defshift: " + header_.string() + ": ";
+
+  const Outcome missing = Defshift({"@", "WIDE", "1", "1"});
+  EXPECT_EQ(missing.status, 4);
+  EXPECT_EQ(missing.err.rfind(complaint, 0), 0u) << missing.err;
+  EXPECT_TRUE(FolderEntries().empty());
+
+  for (const char* name : {"SPACED", "WIDE"}) {
+    SCOPED_TRACE(name);
+    WriteFile(header_, Fixture());
+    ASSERT_TRUE(SetFileAttributesW(header_.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    const Outcome read_only = Defshift({"@", name, "1", "1"});
+    EXPECT_EQ(read_only.status, 4);
+    EXPECT_EQ(read_only.out, "");
+    EXPECT_EQ(read_only.err.rfind(complaint, 0), 0u) << read_only.err;
+    EXPECT_EQ(ReadFile(header_), Fixture());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
+    SetFileAttributesW(header_.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+}  // namespace

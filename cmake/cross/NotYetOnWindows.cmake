@@ -1,0 +1,27 @@
+# Test cases that still check Linux-only facts (an INI profile file, paths
+# with "/", POSIX permissions, the platform's default font, PNG screenshots
+# under Wine) and so are left out of the Windows run for now. Their Windows
+# counterparts that exist: WindowsProfileTest (registry, flags, recent files
+# with "\"), WindowsSaveTest, DefshiftWindowsProcess. Each entry is a
+# gtest filter pattern; shorten this list as cases are ported.
+set(not_yet_on_windows_afx_app_tests
+  ShellCommandTest.APathOpensTheDocument
+  ShellCommandTest.TheExitStepWritesTheProfileOfANormalRun
+  EntryPointTest.PrintFlagPrintsAndEndsWithoutAWindow
+  RecentFileListTest.*
+  FileCommandTest.*
+  Forms/Unregister.*
+  Table/Abbreviate.*)
+set(not_yet_on_windows_afx_core_tests
+  DialogBuilderTest.FontIsTheTemplatesOrTheSystemSansSerifAtItsSize)
+set(not_yet_on_windows_quillet_shell_tests
+  ShellScreenshotTest.*
+  ShellCommandLineTest.*
+  ShellFileTest.AFifthOpenedFileDropsTheOldestAndTheListOutlivesTheRun
+  ShellFileTest.ARecentFileThatCannotBeOpenedIsReportedAndDropped
+  Shell/StartUp.*SlashIsAPath*
+  Shell/Program.*
+  Shell/SaveAs.*)
+set(not_yet_on_windows_quillet_view_tests
+  FillInDataTest.ALogThatCannotBeCreatedIsReported
+  QuilletViewTest.Screenshot)

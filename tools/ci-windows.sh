@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Windows CI: cross-builds the whole tree for 64-bit Windows with MinGW-w64
+# into build-mingw/, runs every test suite under Wine through ctest, checks
+# Installer's binding, compares the Linux and Windows programs' outputs
+# (building build/'s two programs it needs), makes the Windows package and
+# starts Quillet.exe from it. Fails on the first failure, and prints each
+# step's time.
+#
+#   QT_MINGW_PREFIX   a Qt 6 prefix built for MinGW-w64, or its .tar.xz;
+#                     default: ../shared/qt6-mingw/qt6-mingw-6.4.2.tar.xz
+#                     beside the checkout, unpacked into the cache folder
+#   QUILLET_CI_CACHE  where the archive is unpacked
+#                     (default ${XDG_CACHE_HOME:-~/.cache}/quillet-ci)
+#   CI_WINDOWS_LINUX_BUILD  the Linux build the comparison uses (default build/)
+#
+# Without the Qt archive, or without Wine, it says so and skips what needs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+. tools/wine-env.sh
+
+build=$repo/build-mingw
+cache=${QUILLET_CI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillet-ci}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$repo")}
+
+say() { echo "ci-windows: $*"; }
+fail() {
+  echo "ci-windows: $*" >&2
+  exit 1
+}
+
+# Each step's wall-clock time, printed at the end (and on failure).
+timings=()
+step_started=0
+step_name=
+step() {
+  step_end
+  step_name=$1
+  step_started=$(date +%s)
+  say "--- $step_name"
+}
+step_end() {
+  if [ -n "$step_name" ]; then
+    timings+=("$(printf '%5ds  %s' $(($(date +%s) - step_started)) "$step_name")")
+    step_name=
+  fi
+}
+report() {
+  step_end
+  if [ ${#timings[@]} -gt 0 ]; then
+    say "step times:"
+    printf '  %s\n' "${timings[@]}"
+  fi
+  wine_stop
+}
+trap report EXIT
+
+# --- Qt for MinGW ------------------------------------------------------------
+step "Qt prefix"
+qt=${QT_MINGW_PREFIX:-}
+if [ -n "$qt" ] && [ -d "$qt" ]; then
+  [ -d "$qt/lib/cmake/Qt6" ] || fail "QT_MINGW_PREFIX=$qt: no lib/cmake/Qt6 in it"
+else
+  archive=${qt:-$(qt_mingw_archive)}
+  if [ ! -f "$archive" ]; then
+    say "no Qt for MinGW at $archive: the Windows build, its tests and package are skipped"
+    say "(set QT_MINGW_PREFIX to a Qt 6 MinGW-w64 prefix or its .tar.xz, or see tools/build-qt-mingw.sh)"
+    exit 0
+  fi
+  qt=$(qt_mingw_unpack "$archive" "$cache")
+fi
+say "Qt: $qt"
+
+# --- Cross-build -------------------------------------------------------------
+step "configure and build (MinGW-w64, Release)"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+have_wine=1
+wine_find || have_wine=0
+emulator=()
+if [ $have_wine -eq 1 ]; then emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$WINE"); fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+  -DQT_MINGW_PREFIX="$qt" -DQT_HOST_PATH=/usr \
+  -DTOOLS_PARTS="MemoStore;MemoGenerator;Framework;Quillet;Defshift;Installer;tools" \
+  -DTOOLS_BENCH=OFF "${launcher[@]}" "${emulator[@]}" >/dev/null
+cmake --build "$build" -j"${CI_WINDOWS_JOBS:-2}"
+
+if [ $have_wine -eq 0 ]; then
+  say "Wine (Debian's wine64) is not installed: built, but nothing was run"
+  exit 0
+fi
+
+# --- Tests under Wine --------------------------------------------------------
+step "Wine prefix"
+wine_start "$build/wine-prefix"
+# The Qt DLLs are found through WINEPATH; Qt finds its plugins beside them.
+export WINEPATH="$(wine_path "$qt/bin")"
+# A console program under Wine needs no display; a window test draws
+# offscreen (the test main selects that platform itself).
+unset DISPLAY WAYLAND_DISPLAY
+
+step "tests under Wine (ctest)"
+ctest --test-dir "$build" --output-on-failure -j"${CI_WINDOWS_JOBS:-2}" --timeout 300 \
+  </dev/null
+
+step "Installer binding and exit status"
+INSTALLER_MINGW_BUILD=$build INSTALLER_MINGW_PREBUILT=1 Installer/ci-windows-check.sh
+
+step "Linux and Windows outputs compared"
+linux_build=${CI_WINDOWS_LINUX_BUILD:-$repo/build}
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+  # Standing alone (not after tools/test.sh): a Linux build of just what the
+  # comparison runs.
+  cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+fi
+cmake --build "$linux_build" --target memo_compare_driver Defshift
+tools/compare-linux-windows.sh "$linux_build" "$build"
+
+step "package"
+cmake --build "$build" --target package
+
+step "package start-up under Wine on a virtual display"
+wine_stop
+tools/windows-package-check.sh "$build"
+
+step_end
+say "all Windows checks passed"

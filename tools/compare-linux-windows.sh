@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Feeds the same inputs to the Linux and the Windows (MinGW, under Wine)
+# builds and compares every output byte for byte with cmp:
+# - Fill In Data runs (memo file, memo log, identifier log) from random
+#   sources with CR LF, lone CR and lone LF, NUL and bytes 0x80-0xFF;
+# - each memo file loaded and saved again, by its own build and by the other;
+# - Defshift on LF and CR LF headers, keeping and changing the value's width,
+#   given the header's bare name (so the Windows build has to make a full
+#   path of it before it replaces the file).
+# Any difference, or any run that fails on one side only, fails the script.
+#
+#   tools/compare-linux-windows.sh [LINUX_BUILD [MINGW_BUILD]]
+# defaults build/ and build-mingw/. Uses the Wine prefix in $WINEPREFIX when
+# a Wine server runs for it (tools/ci-windows.sh), else makes its own; the
+# Qt DLLs are not needed (no program here uses Qt).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/wine-env.sh
+linux=$(readlink -f "${1:-build}")
+mingw=$(readlink -f "${2:-build-mingw}")
+
+fail() {
+  echo "compare-linux-windows: $*" >&2
+  exit 1
+}
+wine_find || fail "Wine (Debian's wine64) is not installed"
+for program in "$linux/MemoGenerator/memo_compare_driver" "$linux/Defshift/Defshift" \
+               "$mingw/MemoGenerator/memo_compare_driver.exe" "$mingw/Defshift/Defshift.exe"; do
+  [ -x "$program" ] || fail "$program: not built"
+done
+own_server=0
+if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX/drive_c" ]; then
+  wine_start "$mingw/wine-prefix-compare"
+  own_server=1
+fi
+
+work=$mingw/compare
+rm -rf "$work"
+mkdir -p "$work/linux" "$work/windows"
+trap '[ $own_server -eq 0 ] || wine_stop' EXIT
+
+# Runs one program on both sides, each in its own folder holding copies of
+# the same inputs, and expects the same exit status.
+#   both NAME INPUTS... -- ARGS...   (NAME: memo_compare_driver or Defshift)
+both() {
+  local name=$1 input status_l=0 status_w=0
+  shift
+  while [ "$1" != "--" ]; do
+    cp "$1" "$work/linux/" && cp "$1" "$work/windows/"
+    shift
+  done
+  shift
+  local lprog=$linux/MemoGenerator/$name wprog=$mingw/MemoGenerator/$name.exe
+  if [ "$name" = Defshift ]; then lprog=$linux/Defshift/Defshift wprog=$mingw/Defshift/Defshift.exe; fi
+  (cd "$work/linux" && "$lprog" "$@" >stdout.txt 2>stderr.txt) || status_l=$?
+  (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
+  [ "$status_l" -eq "$status_w" ] ||
+    fail "$name $*: exit status $status_l on Linux, $status_w on Windows ($(cat "$work/windows/stderr.txt"))"
+  LAST_STATUS=$status_l
+}
+
+# Every named output, byte for byte.
+same() {
+  local file
+  for file in "$@"; do
+    [ -f "$work/linux/$file" ] || fail "$file: not written on Linux"
+    [ -f "$work/windows/$file" ] || fail "$file: not written on Windows"
+    cmp "$work/linux/$file" "$work/windows/$file" || fail "$file differs between Linux and Windows"
+  done
+  compared=$((compared + $#))
+}
+compared=0
+
+# --- Random sources ------------------------------------------------------------
+inputs=$work/inputs
+mkdir -p "$inputs"
+# perl is part of every Debian system; srand makes the bytes the same each run.
+perl -e 'srand(11); print join("\r\n", map { join "", map { chr(65 + int rand 58) } 1..70 } 1..800), "\r\n"' >"$inputs/crlf.dat"
+perl -e 'srand(12); my @c = ("\r", "\n", "a", "b", " ", "\r\n"); print map { $c[int rand @c] } 1..60000' >"$inputs/lone.dat"
+perl -e 'srand(13); print map { chr(int rand 256) } 1..50000' >"$inputs/bytes.dat"
+perl -e 'print "\0" x 500, "\x80\xff\xe9" x 15000' >"$inputs/nul-high.dat"
+
+for source in crlf lone bytes nul-high; do
+  for params in "20 30 3" "200 120 0" "400 100 40" "1 0 0"; do
+    read -r n s d <<<"$params"
+    cp "$inputs/$source.dat" "$inputs/random.dat"
+    both memo_compare_driver "$inputs/random.dat" -- fill random.dat hashout.tst memoout.txt Ostrel.dat "$n" "$s" "$d"
+    [ "$LAST_STATUS" -eq 0 ] || fail "fill $source $params failed: $(cat "$work/linux/stderr.txt")"
+    same Ostrel.dat hashout.tst memoout.txt
+    # Each side loads and saves its own file, then the other side's.
+    both memo_compare_driver -- resave Ostrel.dat again.dat
+    same again.dat
+    cp "$work/windows/Ostrel.dat" "$inputs/from-windows.dat"
+    cp "$work/linux/Ostrel.dat" "$inputs/from-linux.dat"
+    both memo_compare_driver "$inputs/from-windows.dat" "$inputs/from-linux.dat" -- resave from-windows.dat w.dat
+    same w.dat
+    cmp "$work/linux/w.dat" "$work/linux/Ostrel.dat" || fail "$source $params: a saved file changed on load and save"
+  done
+done
+# A source too short for the run fails alike on both sides.
+printf 'abc\r\n' >"$inputs/random.dat"
+both memo_compare_driver "$inputs/random.dat" -- fill random.dat hashout.tst memoout.txt short.dat 10 10 0
+[ "$LAST_STATUS" -ne 0 ] || fail "a short source was not refused"
+
+# --- Defshift --------------------------------------------------------------------
+printf '#define A\t1\n#define WIDTH\t9\n#define SAME\t5 /* five */\n' >"$inputs/lf.h"
+printf '#define A\t1\r\n#define WIDTH\t9\r\n#define SAME\t5 /* five */\r\n' >"$inputs/crlf.h"
+for header in lf crlf; do
+  for change in "SAME 1 1" "WIDTH 1 1" "WIDTH 3 -100000" "A 2 1" "MISSING 1 1"; do
+    read -r name op amount <<<"$change"
+    both Defshift "$inputs/$header.h" -- "$header.h" "$name" "$op" "$amount"
+    same "$header.h" stdout.txt
+  done
+done
+
+echo "compare-linux-windows: $compared outputs byte-identical between Linux and Windows"

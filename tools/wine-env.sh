@@ -1,0 +1,80 @@
+# Sourced by the Windows CI scripts: finds Wine and the Qt prefix for MinGW,
+# and starts a Wine server on a prefix of its own.
+#
+#   wine_find             sets WINE (Debian's wine64 is not on PATH) and
+#                         WINESERVER; returns 1 when Wine is not installed
+#   wine_start PREFIX     a fresh Wine prefix in PREFIX, its server kept
+#                         running (wineserver -p) and one warm-up run done;
+#                         without them the helper processes Wine starts with
+#                         the first program keep a caller's pipe open
+#   wine_stop             stops that server
+#   wine_path FILE        FILE's name as a Windows program sees it (Z:\...)
+#   qt_mingw_archive      the Qt archive to use: $QT_MINGW_ARCHIVE, or the
+#                         one in ../shared/qt6-mingw/ beside the checkout
+#   qt_mingw_unpack DIR   unpacks that archive into DIR once; prints the prefix
+
+wine_find() {
+  WINE=$(command -v wine64 || true)
+  if [ -z "$WINE" ]; then
+    local candidate
+    for candidate in /usr/lib/wine/wine64 $(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' || true); do
+      if [ -x "$candidate" ]; then WINE=$candidate; break; fi
+    done
+  fi
+  [ -n "$WINE" ] || return 1
+  WINESERVER=$(dirname "$(readlink -f "$WINE")")/wineserver
+  [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || true)
+  [ -n "$WINESERVER" ] || return 1
+  export WINE WINESERVER
+}
+
+wine_start() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
+  # No Mono or Gecko: nothing here needs them, and their installers would ask.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # A server left running on an earlier prefix of that name goes first.
+  "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+  "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  if ! "$WINE" wineboot -i >/dev/null 2>&1 </dev/null; then
+    echo "wine-env: cannot make a Wine prefix in $WINEPREFIX" >&2
+    return 1
+  fi
+  "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+  "$WINE" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
+}
+
+wine_stop() {
+  if [ -n "${WINESERVER:-}" ] && [ -n "${WINEPREFIX:-}" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+  fi
+}
+
+wine_path() {
+  local full
+  full=$(readlink -f "$1")
+  printf 'Z:%s' "${full//\//\\}"
+}
+
+qt_mingw_archive() {
+  if [ -n "${QT_MINGW_ARCHIVE:-}" ]; then
+    printf '%s' "$QT_MINGW_ARCHIVE"
+    return
+  fi
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  printf '%s' "$(dirname "$here")/shared/qt6-mingw/qt6-mingw-6.4.2.tar.xz"
+}
+
+qt_mingw_unpack() {
+  local archive=$1 dest=$2 name
+  name=$(basename "$archive" .tar.xz)
+  if [ ! -f "$dest/$name/.unpacked" ] || [ "$archive" -nt "$dest/$name/.unpacked" ]; then
+    rm -rf "${dest:?}/$name"
+    mkdir -p "$dest"
+    tar -C "$dest" -xJf "$archive"
+    touch "$dest/$name/.unpacked"
+  fi
+  printf '%s' "$dest/$name"
+}
