@@ -213,8 +213,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
             if (removed) {
                 AfxMessageBox("System registry entries have been removed and the INI file (if any) was deleted.");
             } else {
-                const std::string text = "The settings could not be removed: " + m_strUnregisterError + ".";
-                AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+                AfxMessageBox("The settings could not be removed: " +
+                                  AfxUiText::FromSystem(m_strUnregisterError) + ".",
+                              MB_OK | MB_ICONEXCLAMATION);
             }
         }
         result = FALSE;

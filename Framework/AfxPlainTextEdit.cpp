@@ -1,0 +1,32 @@
+#include "AfxPlainTextEdit.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+
+#include "AfxModal.h"
+#include "AfxWidgetText.h"
+#include "Codepage1252.h"
+
+AfxPlainTextEdit::AfxPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void AfxPlainTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || isReadOnly() || !source->hasText()) return;
+    QString text = AfxWithPlainBreaks(source->text());
+    const QString missing = Cp1252MissingCharacters(text);
+    if (!missing.isEmpty()) {
+        const AfxUiText question =
+            "The text to paste holds characters that code page 1252 cannot hold: " +
+            AfxUiText::FromQString(missing) +
+            ".\n\nPaste it with each of them replaced by \"?\"?\n\n"
+            "No leaves the text as it was.";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
+        text = AfxStorableText(text);
+    }
+    // One paste is one step of Undo, even right after another paste.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
