@@ -47,6 +47,7 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellAboutPrintTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellModalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
