@@ -65,4 +65,9 @@ if(BUILD_TESTING)
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
             -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+
+  # The run command: display check first, no second configure, a private
+  # runtime folder.
+  add_test(NAME run_quillet_script
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/run-quillet-test.sh)
 endif()
