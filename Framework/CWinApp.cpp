@@ -14,6 +14,7 @@
 #include "AfxPrinting.h"
 #include "AfxRes.h"
 #include "AfxResources.h"
+#include "AfxSignals.h"
 #include "CDocTemplate.h"
 #include "CRecentFileList.h"
 #include "CWnd.h"
@@ -79,7 +80,13 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() {
     // Without a main window nothing could ever end the loop.
-    if (m_pMainWnd != nullptr) QApplication::exec();
+    if (m_pMainWnd != nullptr) {
+        // `kill`, Ctrl+C or a closing session end the program as Exit does.
+        AfxCloseOnTerminationSignals([] {
+            if (CWinApp* app = AfxGetApp()) app->OnAppExit();
+        });
+        QApplication::exec();
+    }
     return ExitInstance();
 }
 

@@ -16,12 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "AfxModal.h"
 #include "AfxRes.h"
+#include "AfxSignals.h"
 #include "CDialog.h"
 #include "ShellTestKit.h"
 
@@ -160,5 +162,25 @@ TEST_F(ShellModalTest, PrintSetupsButtonSaysOK) {
     EXPECT_TRUE(buttons.contains(QStringLiteral("OK"))) << buttons.join(u'|').toStdString();
     EXPECT_FALSE(buttons.contains(QStringLiteral("&Print"))) << buttons.join(u'|').toStdString();
 }
+
+#ifndef _WIN32
+// `kill`, Ctrl+C or a closing session: the program closes as Exit does. An
+// open question is answered as by Esc first (never Yes), then the close runs.
+TEST_F(ShellModalTest, ATerminationRequestAnswersAnOpenQuestionThenCloses) {
+    QuilletRun run;
+    ASSERT_TRUE(run.Activate());
+    int closes = 0;
+    AfxCloseOnTerminationSignals([&] { ++closes; });
+
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    const int answer = AfxMessageBox("Replace it?", MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_NE(answer, IDYES);
+    EXPECT_TRUE(Settles([&] { return closes == 1; })) << closes;
+
+    std::raise(SIGINT);   // with nothing modal open: closes at once
+    EXPECT_TRUE(Settles([&] { return closes == 2; })) << closes;
+    EXPECT_NE(run.Window(), nullptr);   // the stand-in close left the window alone
+}
+#endif
 
 }  // namespace
