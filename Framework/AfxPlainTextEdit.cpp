@@ -14,12 +14,10 @@ void AfxPlainTextEdit::insertFromMimeData(const QMimeData* source) {
     QString text = AfxWithPlainBreaks(source->text());
     const QString missing = Cp1252MissingCharacters(text);
     if (!missing.isEmpty()) {
-        const AfxUiText question =
-            "The text to paste holds characters that code page 1252 cannot hold: " +
-            AfxUiText::FromQString(missing) +
-            ".\n\nPaste it with each of them replaced by \"?\"?\n\n"
-            "No leaves the text as it was.";
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
+        if (!AfxAgreeToCodePageLoss("The text to paste", missing, "Paste it",
+                                    "No leaves the text as it was.")) {
+            return;
+        }
         text = AfxStorableText(text);
     }
     // One paste is one step of Undo, even right after another paste.
@@ -29,4 +27,13 @@ void AfxPlainTextEdit::insertFromMimeData(const QMimeData* source) {
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+bool AfxAgreeToCodePageLoss(const AfxUiText& holder, const QString& missing,
+                            const AfxUiText& action, const AfxUiText& whatNoDoes) {
+    if (missing.isEmpty()) return true;
+    const AfxUiText question = holder + " holds characters that code page 1252 cannot hold: " +
+                               AfxUiText::FromQString(missing) + ".\n\n" + action +
+                               " with each of them replaced by \"?\"?\n\n" + whatNoDoes;
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }

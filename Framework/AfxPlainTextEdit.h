@@ -12,6 +12,9 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QString>
+
+#include "AfxUiText.h"
 
 class AfxPlainTextEdit : public QPlainTextEdit {
 public:
@@ -23,3 +26,11 @@ protected:
     // its characters.
     void insertFromMimeData(const QMimeData* source) override;
 };
+
+// The one question before text loses the characters code page 1252 lacks:
+// `holder` (what holds them, e.g. "This memo"), the characters `missing`
+// (Cp1252MissingCharacters), whether to `action` with each replaced by "?",
+// and what No does. Yes/No, No the default. True when the user said Yes;
+// nothing is asked, and true returned, when missing is empty.
+bool AfxAgreeToCodePageLoss(const AfxUiText& holder, const QString& missing,
+                            const AfxUiText& action, const AfxUiText& whatNoDoes);

@@ -7,6 +7,7 @@
 #include "AfxRes.h"
 #include "CDataExchange.h"
 #include "CFrameWnd.h"
+#include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "FillDialog.h"
 #include "MemoFileFormat.h"
@@ -175,16 +176,10 @@ bool CQuilletView::MayStoreEditorText() {
     // character it lacks can only be stored as "?", and only if the user says so.
     CWnd* editor = GetDlgItem(IDC_MEMO_TEXT);
     const QString missing = AfxWidgetMissingCharacters(editor ? editor->GetSafeHwnd() : nullptr);
-    if (!missing.isEmpty()) {
-        const AfxUiText question =
-            "This memo holds characters that memos cannot store (memos use code page 1252): " +
-            AfxUiText::FromQString(missing) +
-            ".\n\nStore the memo with each of them replaced by \"?\"?\n\n"
-            "No goes back to the editor with the text as it is.";
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
-            ReturnToEditor();
-            return false;
-        }
+    if (!AfxAgreeToCodePageLoss("This memo", missing, "Store the memo",
+                                "No goes back to the editor with the text as it is.")) {
+        ReturnToEditor();
+        return false;
     }
     return true;
 }
