@@ -26,6 +26,7 @@ bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& 
         return true;
     }
 
+    const AfxModalFocusGuard focus;
     QFileDialog dialog(AfxModalOwner(), QString::fromStdString(title));
     if (!startFolder.empty()) dialog.setDirectory(QString::fromLocal8Bit(startFolder.c_str()));
     dialog.setNameFilter(QString::fromLatin1(kAllFilesFilter));
@@ -35,6 +36,9 @@ bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& 
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // The document asks itself, and truthfully, before it empties a file
+        // that holds data; the dialog's own "replace?" would make it twice.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.selectFile(QString::fromLocal8Bit(proposedName.c_str()));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

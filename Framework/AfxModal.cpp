@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -84,10 +85,11 @@ QMessageBox::Icon IconFor(UINT type) {
     }
 }
 
-int ShowMessageBox(const std::string& text, UINT type) {
+int ShowMessageBox(const AfxUiText& text, UINT type) {
+    const AfxModalFocusGuard focus;
     const std::vector<BoxButton> buttons = ButtonsFor(type);
     QMessageBox box(IconFor(type), Cp1252ToQString(AfxModalCaption()),
-                    Cp1252ToQString(text), QMessageBox::NoButton,
+                    text.Text(), QMessageBox::NoButton,
                     AfxModalOwner());
     std::vector<QPushButton*> made;
     for (const BoxButton& b : buttons) made.push_back(box.addButton(b.button));
@@ -106,15 +108,32 @@ int ShowMessageBox(const std::string& text, UINT type) {
 
 }  // namespace
 
-int AfxMessageBox(LPCTSTR text, UINT type, UINT /*helpId*/) {
-    const std::string message = text ? text : "";
+int AfxMessageBox(const AfxUiText& text, UINT type, UINT /*helpId*/) {
     if (AfxTest::ScriptedModals()) {
-        AfxTest::RecordMessageBox(message, type);
+        AfxTest::RecordMessageBox(text.Utf8(), type);
         if (std::optional<int> answer = AfxTest::TakeMessageBoxAnswer()) return *answer;
         const std::vector<BoxButton> buttons = ButtonsFor(type);
         return buttons[DefaultIndex(type, buttons.size())].result;
     }
-    return ShowMessageBox(message, type);
+    return ShowMessageBox(text, type);
+}
+
+AfxModalFocusGuard::AfxModalFocusGuard() {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* window = focus ? focus->window() : AfxModalOwner();
+    if (focus == nullptr && window != nullptr) focus = window->focusWidget();
+    m_window = window;
+    m_focus = focus;
+}
+
+AfxModalFocusGuard::~AfxModalFocusGuard() {
+    QWidget* window = m_window.data();
+    if (window == nullptr || !window->isVisible()) return;
+    window->activateWindow();
+    QWidget* focus = m_focus.data();
+    if (focus != nullptr && focus->isVisible() && focus->isEnabled()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AfxSetModalHooks(AfxMainWndHook mainWnd, AfxAppNameHook appName) {

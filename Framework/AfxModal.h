@@ -14,15 +14,20 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "AfxTypes.h"
+#include "AfxUiText.h"
 
 class CDialog;
 class CWnd;
-class QWidget;
 
 // Shows a message box with the application's name as caption. type holds the
 // buttons (MB_OK, MB_OKCANCEL, MB_YESNO) and icon. Returns IDOK, IDCANCEL, ...
-int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+// The text names the encoding of each of its parts (AfxUiText), so a path
+// shows as the system spells it and a memo's bytes as code page 1252.
+int AfxMessageBox(const AfxUiText& text, UINT type = MB_OK, UINT helpId = 0);
 
 // Who owns modal windows that are given no parent, and the caption of message
 // boxes. The application side installs its own (e.g.
@@ -38,10 +43,31 @@ void AfxSetModalHooks(AfxMainWndHook mainWnd, AfxAppNameHook appName);
 QWidget* AfxModalOwner();
 std::string AfxModalCaption();
 
+// Kept around every modal window the framework shows (message boxes,
+// dialogs, the file and print dialogs). It remembers the control that has
+// the focus and its window; when the modal window has gone, it makes that
+// window the active one again and gives the control its focus back. A window
+// manager would usually do this; without one (a bare X server such as Xvfb)
+// nothing does, and keys would go to no window or to the wrong control.
+// With no focused control, the main window (AfxModalOwner) and its last
+// focused control are used. Lives on the stack of the code that runs the
+// modal window.
+class AfxModalFocusGuard {
+public:
+    AfxModalFocusGuard();
+    ~AfxModalFocusGuard();
+    AfxModalFocusGuard(const AfxModalFocusGuard&) = delete;
+    AfxModalFocusGuard& operator=(const AfxModalFocusGuard&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
 namespace AfxTest {
 
 struct MessageBoxRecord {
-    std::string text;
+    std::string text;   // as shown, in UTF-8
     UINT type;
 };
 

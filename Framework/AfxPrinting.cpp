@@ -1,5 +1,6 @@
 #include "AfxPrinting.h"
 
+#include <QAbstractButton>
 #include <QAbstractPrintDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -43,6 +44,7 @@ bool AfxDoPrintDialog(QPrinter& printer, bool setupOnly) {
         const std::optional<bool> answer = AfxTest::TakePrintDialogAnswer();
         return answer.value_or(false);
     }
+    const AfxModalFocusGuard focus;
     QPrintDialog dialog(&printer, AfxModalOwner());
     dialog.setWindowTitle(setupOnly ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
     if (setupOnly) {
@@ -52,6 +54,10 @@ bool AfxDoPrintDialog(QPrinter& printer, bool setupOnly) {
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        // Setup only chooses; nothing is printed, so the button says OK.
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->text() == QPrintDialog::tr("&Print")) button->setText(QStringLiteral("OK"));
+        }
     }
     return dialog.exec() == QDialog::Accepted;
 }

@@ -63,7 +63,7 @@ bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
         fileName = settings->fileName();
     }
     if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-        reason = "the file " + fileName.toStdString() + " could not be deleted";
+        reason = "the file " + fileName.toLocal8Bit().toStdString() + " could not be deleted";
         return false;
     }
     if (!profile.registryKey.empty()) {

@@ -139,3 +139,26 @@ int AfxEditByteFromWidgetPos(const QWidget* edit, int widgetPos) {
     }
     return i;
 }
+
+QString AfxWithPlainBreaks(QStringView text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsBreak(text[i])) {
+            plain.append(text[i]);
+            continue;
+        }
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        plain.append(u'\n');
+    }
+    return plain;
+}
+
+QString AfxStorableText(QStringView text) {
+    return Cp1252ToQString(QStringToCp1252(text));
+}
+
+QString AfxWidgetMissingCharacters(const QWidget* widget) {
+    if (widget == nullptr || !ChangedByUser(widget)) return {};
+    return Cp1252MissingCharacters(AfxWithPlainBreaks(CurrentText(widget)));
+}

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <QString>
+
 class QWidget;
 
 // The widget's text: an edit's contents, a button's or label's caption, or
@@ -30,3 +32,16 @@ bool AfxIsEditWidget(const QWidget* widget);
 // two for an edit widget's current text (clamped to the text's ends).
 int AfxEditWidgetPosFromByte(const QWidget* edit, int bytePos);
 int AfxEditByteFromWidgetPos(const QWidget* edit, int widgetPos);
+
+// The characters of the widget's text that code page 1252 lacks, named for a
+// person (Cp1252MissingCharacters); empty when its text converts to bytes
+// without a loss (always so for text set and not changed since). Line breaks
+// of a multi-line editor are never counted: they become CR LF.
+QString AfxWidgetMissingCharacters(const QWidget* widget);
+
+// text with every line break (CR LF, CR, LF, U+2028, U+2029) a single LF,
+// the form in which text goes into a multi-line editor.
+QString AfxWithPlainBreaks(QStringView text);
+// text as the code page will keep it: each character it lacks becomes '?',
+// line feeds stay.
+QString AfxStorableText(QStringView text);

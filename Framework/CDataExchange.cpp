@@ -118,6 +118,6 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
     if (value >= minVal && value <= maxVal) return;
     const std::string message =
         Substitute(kIntRangeMessage, std::to_string(minVal), std::to_string(maxVal));
-    AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(AfxUiText::FromCp1252(message), MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
 }

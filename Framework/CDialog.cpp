@@ -64,6 +64,7 @@ bool CDialog::CreateDialogWidget() {
 
 int CDialog::DoModal() {
     if (m_open) return -1;   // already running: a dialog is modal once
+    const AfxModalFocusGuard focus;   // restores the focus after DestroyWindow
     if (!CreateDialogWidget()) return -1;
     m_nModalResult = IDCANCEL;
     m_open = true;

@@ -181,8 +181,9 @@ void CDocument::OnCloseDocument() {
 BOOL CDocument::SaveModified() {
     if (!IsModified()) return TRUE;
     const std::string name = m_strPathName.IsEmpty() ? m_strTitle.str() : m_strPathName.str();
-    const std::string question = "\"" + name + "\" has changes that are not saved.\n\nSave them now?";
-    switch (AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    const AfxUiText question =
+        "\"" + AfxUiText::FromPath(name) + "\" has changes that are not saved.\n\nSave them now?";
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL:
         return FALSE;
     case IDYES:
@@ -217,16 +218,17 @@ void CDocument::OnFileSave() { DoFileSave(); }
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
 
 BOOL CDocument::ConfirmEmptying(const char* lpszPathName, long long bytes) {
-    const std::string question = "\"" + std::string(lpszPathName ? lpszPathName : "") +
-                                 "\" holds " + std::to_string(bytes) +
-                                 " bytes. Saving this document writes an empty file in its "
-                                 "place, and those bytes would be lost.\n\nReplace it with an "
-                                 "empty file?";
-    return AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    const AfxUiText question = "\"" + AfxUiText::FromPath(lpszPathName ? lpszPathName : "") +
+                               "\" holds " + AfxUiText::Number(bytes) +
+                               " bytes. Saving this document writes an empty file in its "
+                               "place, and those bytes would be lost.\n\nReplace it with an "
+                               "empty file?";
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CDocument::ReportFileError(const char* lpszPathName, const std::string& reason, bool saving) {
-    const std::string text = std::string(saving ? "Could not save " : "Could not open ") + "\"" +
-                             (lpszPathName ? lpszPathName : "") + "\".\n\n" + Sentence(reason);
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    const AfxUiText text = (saving ? AfxUiText("Could not save \"") : AfxUiText("Could not open \"")) +
+                           AfxUiText::FromPath(lpszPathName ? lpszPathName : "") + "\".\n\n" +
+                           AfxUiText::FromSystem(Sentence(reason));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -19,7 +19,7 @@ namespace {
 // (with the dialog) and print without the dialog, and tells them apart here.
 UINT g_currentCommand = 0;
 
-constexpr const char* kPrintStartFailed = "Could not start print job.";
+constexpr char kPrintStartFailed[] = "Could not start print job.";
 
 class CurrentCommand {
 public:

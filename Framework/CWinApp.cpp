@@ -14,6 +14,7 @@
 #include "AfxPrinting.h"
 #include "AfxRes.h"
 #include "AfxResources.h"
+#include "AfxSignals.h"
 #include "CDocTemplate.h"
 #include "CRecentFileList.h"
 #include "CWnd.h"
@@ -79,7 +80,13 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() {
     // Without a main window nothing could ever end the loop.
-    if (m_pMainWnd != nullptr) QApplication::exec();
+    if (m_pMainWnd != nullptr) {
+        // `kill`, Ctrl+C or a closing session end the program as Exit does.
+        AfxCloseOnTerminationSignals([] {
+            if (CWinApp* app = AfxGetApp()) app->OnAppExit();
+        });
+        QApplication::exec();
+    }
     return ExitInstance();
 }
 
@@ -213,8 +220,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
             if (removed) {
                 AfxMessageBox("System registry entries have been removed and the INI file (if any) was deleted.");
             } else {
-                const std::string text = "The settings could not be removed: " + m_strUnregisterError + ".";
-                AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+                AfxMessageBox("The settings could not be removed: " +
+                                  AfxUiText::FromSystem(m_strUnregisterError) + ".",
+                              MB_OK | MB_ICONEXCLAMATION);
             }
         }
         result = FALSE;

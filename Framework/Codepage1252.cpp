@@ -1,6 +1,8 @@
 #include "Codepage1252.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -51,4 +53,31 @@ std::string QStringToCp1252(QStringView text) {
         bytes.push_back(b < 0 ? '?' : static_cast<char>(b));
     }
     return bytes;
+}
+
+QString Cp1252MissingCharacters(QStringView text, int limit) {
+    std::vector<char32_t> missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        char32_t code = ch;
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            code = QChar::surrogateToUcs4(ch, text[++i].unicode());
+        } else if (UnicodeToCp1252(ch) >= 0) {
+            continue;
+        }
+        if (std::find(missing.begin(), missing.end(), code) == missing.end()) missing.push_back(code);
+    }
+    QString named;
+    const std::size_t shown = std::min(missing.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (k > 0) named += QStringLiteral(", ");
+        const char32_t code = missing[k];
+        named += QString::fromUcs4(&code, 1);
+        named += QStringLiteral(" (U+%1)").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    if (missing.size() > shown) {
+        named += QStringLiteral(" and %1 more").arg(static_cast<qulonglong>(missing.size() - shown));
+    }
+    return named;
 }

@@ -20,6 +20,13 @@ QString Cp1252ToQString(std::string_view bytes);
 // The bytes of text, one per character; '?' where the code page has none.
 std::string QStringToCp1252(QStringView text);
 
+// The characters of text the code page lacks, each named once, in the order
+// they first appear, as a person reads them: the character and its code
+// ("Ł (U+0141), ź (U+017A)"), so that an invisible one is named
+// too. At most `limit` are named, then "and N more". Empty when the code
+// page holds every character of text.
+QString Cp1252MissingCharacters(QStringView text, int limit = 10);
+
 // The character of one byte, and the byte of one character (-1 when the code
 // page has none).
 char16_t Cp1252ToUnicode(unsigned char byte);

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include "AfxListView.h"
+#include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
 #include "Codepage1252.h"
@@ -161,7 +162,7 @@ QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host, const DialogBuil
 
 QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder) {
     if (item.style & ES_MULTILINE) {
-        auto* edit = new QPlainTextEdit(host);
+        auto* edit = new AfxPlainTextEdit(host);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         edit->setVerticalScrollBarPolicy(ScrollFor(item.style, WS_VSCROLL));

@@ -7,6 +7,7 @@ target_sources(afx PRIVATE
   AfxPreviewPane.h AfxPreviewPane.cpp
   AfxPrinting.h AfxPrinting.cpp
   AfxProfile.h AfxProfile.cpp
+  AfxSignals.h AfxSignals.cpp
   CArchive.h CArchive.cpp
   CCommandLineInfo.h CCommandLineInfo.cpp
   CDocTemplate.h CDocTemplate.cpp

@@ -2,7 +2,9 @@
 # data exchange, the code page and the modal hooks.
 target_sources(afx PRIVATE
   AfxModal.cpp
+  AfxUiText.h AfxUiText.cpp
   AfxWidgetText.h AfxWidgetText.cpp
+  AfxPlainTextEdit.h AfxPlainTextEdit.cpp
   Codepage1252.h Codepage1252.cpp
   CWnd.cpp
   CView.h CView.cpp

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <cstring>
 #include <new>
 
@@ -83,7 +85,15 @@ MemoStatus TestMemoRun::Open(const std::string& sourcePath, const std::string& i
 }
 
 MemoStatus TestMemoRun::OpenDefaultFiles() {
-    return Open(RANDOM_SOURCE_FILE, MapWindowsPath(ID_LOG_FILE), MapWindowsPath(MEMO_LOG_FILE));
+    // The source lies in the working folder; its full path is what it opens
+    // and what every message names, so a tester knows which folder was
+    // searched (a program started from a desktop menu runs in the home folder).
+    std::error_code error;
+    std::filesystem::path source = std::filesystem::absolute(RANDOM_SOURCE_FILE, error);
+    if (error) {
+        source = RANDOM_SOURCE_FILE;
+    }
+    return Open(source.string(), MapWindowsPath(ID_LOG_FILE), MapWindowsPath(MEMO_LOG_FILE));
 }
 
 MemoStatus TestMemoRun::Prepare(const FillParameters& params) {

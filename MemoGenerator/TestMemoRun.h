@@ -43,7 +43,8 @@ public:
                     const std::string& memoLogPath);
 
     // Open with the program's own files: RANDOM_SOURCE_FILE in the working
-    // folder and the two logs mapped by MapWindowsPath.
+    // folder (by its full path, which failures then name) and the two logs
+    // mapped by MapWindowsPath.
     MemoStatus OpenDefaultFiles();
 
     // The check made after the dialog's OK and before the view is emptied.

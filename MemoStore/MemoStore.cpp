@@ -127,12 +127,13 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
         for (std::size_t i = 0; i < n; ++i) {
             const char* text = table[i].text.get();
             if (text == nullptr) {
-                return MemoStatus::Fail(where + "memo " + std::to_string(i) +
+                // Memos are numbered from 1 wherever a person reads them.
+                return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) +
                                         " has no text; nothing was saved");
             }
             const std::size_t length = std::strlen(text);
             if (length > kMaxTextLength) {
-                return MemoStatus::Fail(where + "memo " + std::to_string(i) + " is " +
+                return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) + " is " +
                                         std::to_string(length) + " bytes long; a memo holds at most " +
                                         std::to_string(kMaxTextLength) + ", nothing was saved");
             }

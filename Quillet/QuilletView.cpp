@@ -9,7 +9,10 @@
 #include "AfxRes.h"
 #include "CDataExchange.h"
 #include "CFrameWnd.h"
+#include "AfxPlainTextEdit.h"
+#include "AfxWidgetText.h"
 #include "FillDialog.h"
+#include "MemoFileFormat.h"
 #include "QuilletDoc.h"
 #include "TestMemoGenerator.h"
 #include "TestMemoRun.h"
@@ -17,21 +20,22 @@
 namespace {
 
 // Shown when a new memo is saved into a table that holds MAX_MEMOS already.
-const std::string kTableFullMessage =
-    "The memo list is full: it holds " + std::to_string(MAX_MEMOS) +
-    " memos, as many as it can.\nDelete a memo before saving a new one.";
-
-// Tells the user that a command could not do all it should: what happened
-// (one line), then the store's reason, which names the file.
-void ReportFailure(const std::string& what, const std::string& reason) {
-    const std::string text = what + "\n\n" + reason;
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+AfxUiText TableFullMessage() {
+    return "The memo list is full: it holds " + AfxUiText::Number(MAX_MEMOS) +
+           " memos, as many as it can.\nDelete a memo before saving a new one.";
 }
 
-std::string MemosLoaded(int count) {
+// Tells the user that a command could not do all it should: what happened
+// (one line), then the store's reason, which names the file in the
+// system's spelling.
+void ReportFailure(const AfxUiText& what, const std::string& reason) {
+    AfxMessageBox(what + "\n\n" + AfxUiText::FromSystem(reason), MB_OK | MB_ICONEXCLAMATION);
+}
+
+AfxUiText MemosLoaded(int count) {
     if (count == 0) return "No memo was loaded.";
     if (count == 1) return "The 1 memo before the damage was loaded.";
-    return "The " + std::to_string(count) + " memos before the damage were loaded.";
+    return "The " + AfxUiText::Number(count) + " memos before the damage were loaded.";
 }
 
 }  // namespace
@@ -126,12 +130,13 @@ void CQuilletView::SaveMemo() {
     const bool editing = HoldsMemo(m_editIndex);
     if (!editing && m_memoCount >= MAX_MEMOS) {
         // Nothing is stored and the editor keeps the text, so no typing is lost.
-        AfxMessageBox(kTableFullMessage.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(TableFullMessage(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!editing) m_editIndex = m_memoCount;
 
     UpdateData(TRUE);
+    if (!MayStoreEditorText()) return;
+    if (!editing) m_editIndex = m_memoCount;
     const auto id = static_cast<uint16_t>(ComputeMemoId(m_memoText) & 0xFFFFu);
     if (editing) {
         int slot = m_editIndex;   // a copy: replacing a memo leaves the count alone
@@ -162,6 +167,35 @@ void CQuilletView::DeleteMemo() {
     m_editIndex = -1;
     m_memoText = "";
     UpdateData(FALSE);
+}
+
+bool CQuilletView::MayStoreEditorText() {
+    // The file's length field cannot carry a longer text; refused now, the
+    // memo would only fail later, at Save File, far from the typing.
+    const auto length = static_cast<std::size_t>(m_memoText.GetLength());
+    if (length > memofile::kMaxTextLength) {
+        AfxMessageBox("This memo is " + AfxUiText::Number(static_cast<long long>(length)) +
+                          " bytes long; a memo holds at most " +
+                          AfxUiText::Number(static_cast<long long>(memofile::kMaxTextLength)) +
+                          " bytes.\n\nNothing was stored; the text is still in the editor.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        ReturnToEditor();
+        return false;
+    }
+    // Memo texts are code page 1252, the handheld's character set: a
+    // character it lacks can only be stored as "?", and only if the user says so.
+    CWnd* editor = GetDlgItem(IDC_MEMO_TEXT);
+    const QString missing = AfxWidgetMissingCharacters(editor ? editor->GetSafeHwnd() : nullptr);
+    if (!AfxAgreeToCodePageLoss("This memo", missing, "Store the memo",
+                                "No goes back to the editor with the text as it is.")) {
+        ReturnToEditor();
+        return false;
+    }
+    return true;
+}
+
+void CQuilletView::ReturnToEditor() {
+    if (CWnd* editor = GetDlgItem(IDC_MEMO_TEXT)) editor->SetFocus();
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +230,10 @@ void CQuilletView::OnLoadFile() {
     for (int i = 0; i < m_memoCount; ++i) ShowMemoLine(i);
     // No file yet is the normal state before the first Save File: silent.
     if (!diagnosis && !diagnosis.missing) {
-        ReportFailure("Load File found a damaged or unreadable memo file.",
-                      diagnosis.reason + ".\n\n" + MemosLoaded(m_memoCount));
+        AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +
+                          AfxUiText::FromSystem(diagnosis.reason) + ".\n\n" +
+                          MemosLoaded(m_memoCount),
+                      MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
@@ -215,7 +251,7 @@ void CQuilletView::OnFillInData() {
         if (dialog.DoModal() == IDOK) {
             const FillParameters params{dialog.m_numMemos, dialog.m_memoSize, dialog.m_numDiffs};
             if (TooManyCharacters(params.numMemos, params.memoSize)) {
-                AfxMessageBox(TOO_MANY_CHARACTERS_MESSAGE, MB_OKCANCEL);
+                AfxMessageBox(AfxUiText::FromCp1252(TOO_MANY_CHARACTERS_MESSAGE), MB_OKCANCEL);
             } else if (const MemoStatus prepared = run.Prepare(params); !prepared) {
                 // Found before the view is emptied: the old memos stay.
                 ReportFailure("Fill In Data generated nothing.", prepared.reason);

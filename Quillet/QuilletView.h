@@ -88,6 +88,10 @@ public:
     // memo that does not fit (MAX_MEMOS held) is not stored: the user is
     // told and the editor keeps the text. An edit index at or beyond the
     // count (left by a Load File) counts as a new memo.
+    // Before anything is stored: a text longer than the memo file can carry
+    // (32,767 bytes) is refused with its length; a text holding characters
+    // code page 1252 lacks is stored, with "?" for each, only when the user
+    // says Yes. A refused text stays in the editor, which gets the focus.
     void SaveMemo();
     // Removes the memo being edited, moving the later memos up in the table
     // and the list, and empties the editor. With no memo being edited, or an
@@ -135,4 +139,9 @@ protected:
 private:
     // True when index names a memo in use (0..m_memoCount-1).
     bool HoldsMemo(int index) const;
+    // Save Memo's checks of m_memoText (just exchanged) and of the editor,
+    // with their messages; false when nothing may be stored.
+    bool MayStoreEditorText();
+    // Puts the focus back in the editor, whose text a refused save kept.
+    void ReturnToEditor();
 };

@@ -42,6 +42,7 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewInputTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFillTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp)
   target_link_libraries(quillet_view_tests PRIVATE

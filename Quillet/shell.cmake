@@ -54,6 +54,7 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellAboutPrintTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellModalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
@@ -81,5 +82,12 @@ if(BUILD_TESTING)
       COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
               -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
               -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  endif()
+
+  # The run command: display check first, no second configure, a private
+  # runtime folder.
+  if(NOT WIN32)
+    add_test(NAME run_quillet_script
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/run-quillet-test.sh)
   endif()
 endif()

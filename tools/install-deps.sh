@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests, the sanitizer and fuzz builds and
-# the Windows build (MinGW-w64, Wine, the package's start-up check) need, from
-# Debian's packages.
+# Installs, from Debian's packages, what a purpose needs:
+#
+#   tools/install-deps.sh          building and running Quillet (the default)
+#   tools/install-deps.sh test     that, plus everything the tests, the
+#                                  benchmarks, the sanitizer and fuzz builds and
+#                                  the Windows cross-build check need
+#
+# Each purpose has one list below; "test" installs both lists.
 set -euo pipefail
+
+# Building the tools and running Quillet's window.
+run_packages=(
+  cmake ninja-build g++
+  qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core
+)
+
+# Testing: GoogleTest and Google Benchmark, clang with libFuzzer for the
+# sanitizer and fuzz builds, MinGW and Wine for the Windows build (the host's
+# Qt tools, Windows fonts, xdotool and netpbm for the package's start-up
+# check), strace for the fault-injection scripts, a virtual display for the
+# window tests and for trying Quillet without a desktop.
+test_packages=(
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
+  qt6-base-dev-tools fonts-wine xdotool x11-apps netpbm perl xz-utils
+  xvfb xauth sed binutils strace
+)
+
+packages=("${run_packages[@]}")
+case "${1:-run}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 $SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-  cmake ninja-build g++ clang libclang-rt-14-dev \
-  qt6-base-dev libgl-dev qt6-qpa-plugins \
-  libgtest-dev libgmock-dev libbenchmark-dev \
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
-  wine64 xvfb xauth fonts-dejavu-core sed binutils strace \
-  qt6-base-dev-tools fonts-wine xdotool x11-apps netpbm perl xz-utils
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Quillet and starts it. On a first run it creates drive C's folder, the
-# handheld user's folder inside it and, in Quillet's working folder, a sample
-# "random.dat" for Fill In Data. Arguments are passed to Quillet.
+# Builds Quillet when it is out of date and starts it. On a first run it
+# creates drive C's folder, the handheld user's folder inside it and, in
+# Quillet's working folder, a sample "random.dat" for Fill In Data. Arguments
+# are passed to Quillet.
 #
 #   QUILLET_DRIVE_C   the folder that stands for drive C:
 #                     (default ~/.local/share/Quillet/drive_c)
@@ -9,8 +10,40 @@
 #                     (default ~/.local/share/Quillet/work)
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$repo/build" --target Quillet
+build="$repo/build"
+
+# A window program needs a display: say so before minutes of building.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run-quillet: no display found. Quillet is a window program; without a desktop run it" >&2
+  echo "under a virtual display (package xvfb):" >&2
+  echo "  xvfb-run -a $0${*:+ $*}" >&2
+  exit 1
+fi
+
+# Configure once; afterwards ninja alone decides what is out of date (it
+# re-runs CMake itself when a CMakeLists.txt changed). A fresh folder gets
+# the parts Quillet needs and no tests, so only the run dependencies are
+# needed; tools/test.sh turns the rest on in the same folder.
+if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOOLS_PARTS="MemoStore;MemoGenerator;Framework;Quillet" \
+    -DBUILD_TESTING=OFF -DTOOLS_BENCH=OFF
+fi
+cmake --build "$build" --target Quillet
+
+# Qt wants a private runtime folder, as a desktop session provides; without
+# one it warns at every start. Ours is the user's alone (mode 0700); one that
+# someone else made or that is a link is never used.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime="${TMPDIR:-/tmp}/quillet-runtime-$(id -u)"
+  if mkdir -m 700 "$runtime" 2>/dev/null ||
+     { [ -d "$runtime" ] && [ ! -L "$runtime" ] && [ "$(stat -c %u "$runtime")" = "$(id -u)" ]; }; then
+    chmod 700 "$runtime"
+  else
+    runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillet-runtime.XXXXXX")"
+  fi
+  export XDG_RUNTIME_DIR="$runtime"
+fi
 
 export QUILLET_DRIVE_C="${QUILLET_DRIVE_C:-$HOME/.local/share/Quillet/drive_c}"
 work="${QUILLET_WORKDIR:-$HOME/.local/share/Quillet/work}"
@@ -21,10 +54,5 @@ if [ ! -f "$work/random.dat" ]; then
   echo "Created a sample $work/random.dat"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found. Quillet is a window program; to run it without a desktop use:" >&2
-  echo "  xvfb-run -a tools/run-quillet.sh" >&2
-  exit 1
-fi
 cd "$work"
-exec "$repo/build/Quillet/Quillet" "$@"
+exec "$build/Quillet/Quillet" "$@"

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Builds the normal configuration and runs every test under CTest.
+#
+# The build folder may have been configured by tools/run-quillet.sh, which
+# builds Quillet alone without tests: the options below turn every part, the
+# tests and the benchmarks back on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBUILD_TESTING=ON -DTOOLS_BENCH=ON -UTOOLS_PARTS
 cmake --build build
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure

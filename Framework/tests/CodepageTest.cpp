@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AfxUiText.h"
 #include "Codepage1252.h"
 
 namespace {
@@ -38,3 +39,34 @@ TEST(Codepage1252, CharactersTheCodePageLacksBecomeQuestionMarks) {
 }
 
 }  // namespace
+
+TEST(Codepage1252, NamesEachMissingCharacterOnceInOrder) {
+    struct Case {
+        const char* text;   // UTF-8
+        int limit;
+        const char* named;  // UTF-8
+    };
+    const Case cases[] = {
+        {"caf\u00E9 \u20AC5", 10, ""},
+        {"\u0141\u00F3d\u017A \u0141", 10, "\u0141 (U+0141), \u017A (U+017A)"},
+        {"zero\u200Bwidth", 10, "\u200B (U+200B)"},   // invisible, still named
+        {"a\U0001F600b", 10, "\U0001F600 (U+1F600)"},
+        {"\u0100\u0101\u0102", 2, "\u0100 (U+0100), \u0101 (U+0101) and 1 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Cp1252MissingCharacters(QString::fromUtf8(c.text), c.limit).toStdString(), c.named);
+    }
+}
+
+TEST(AfxUiText, PathsAndMemoBytesTakeTheirOwnRoutes) {
+    // The same bytes: a UTF-8 path shows as the system spells it, memo bytes
+    // as code page 1252 reads them.
+    const std::string bytes = "/home/zo\xC3\xAB";
+    EXPECT_EQ(AfxUiText::FromPath(bytes).Utf8(), "/home/zo\u00EB");
+    EXPECT_EQ(AfxUiText::FromSystem(bytes).Utf8(), "/home/zo\u00EB");
+    EXPECT_EQ(AfxUiText::FromCp1252(bytes).Utf8(), "/home/zo\u00C3\u00AB");
+    const AfxUiText joined = "Could not open \"" + AfxUiText::FromPath(bytes) + "\" (" +
+                             AfxUiText::Number(-3) + ")";
+    EXPECT_EQ(joined.Utf8(), "Could not open \"/home/zo\u00EB\" (-3)");
+}

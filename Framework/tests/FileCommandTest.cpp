@@ -173,7 +173,9 @@ TEST_F(FileCommandTest, OpenFailureIsReportedAndTheDocumentKeepsPathAndTitle) {
     Write(path, "");
     AppRun run;
     Open(run, path);
-    for (const std::string& bad : {Path("missing.memo"), m_dir.path().toStdString()}) {
+    // A name outside ASCII shows as the system spells it ("zo\u00EB", never "zo\u00C3\u00AB").
+    for (const std::string& bad :
+         {Path("missing.memo"), m_dir.path().toStdString(), Path("zo\u00EB.memo")}) {
         Open(run, bad);
         ASSERT_FALSE(AfxTest::MessageBoxesShown().empty());
         EXPECT_NE(LastMessage().find("Could not open \"" + bad + "\""), std::string::npos) << LastMessage();

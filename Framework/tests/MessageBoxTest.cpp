@@ -28,7 +28,7 @@ TEST_F(MessageBoxTest, ScriptedAnswerIsReturnedAndTheBoxRecorded) {
     AfxTest::AnswerNextMessageBox(IDCANCEL);
     EXPECT_EQ(AfxMessageBox("Too many \xE9!", MB_OKCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
     ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-    EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Too many \xE9!");
+    EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Too many \u00E9!");   // recorded as shown
     EXPECT_EQ(AfxTest::MessageBoxesShown()[0].type, MB_OKCANCEL | MB_ICONEXCLAMATION);
     AfxTest::ClearRecords();
     EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());

@@ -265,7 +265,8 @@ TEST_F(MemoFileTest, LongestTextRoundTripsAndALongerOneIsRefused) {
     Append(std::string(32768, 'x'), 2);
     const MemoStatus status = Write();
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("memo 1 is 32768 bytes long"), std::string::npos) << status.reason;
+    // The second memo, numbered from 1 as a person counts.
+    EXPECT_NE(status.reason.find("memo 2 is 32768 bytes long"), std::string::npos) << status.reason;
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
@@ -278,7 +279,7 @@ TEST_F(MemoFileTest, RefusedSavesWriteNothing) {
         const char* reason;
     };
     for (const Refusal r : {Refusal{-1, "cannot save -1 memos"}, Refusal{MAX_MEMOS + 1, "cannot save 10001"},
-                            Refusal{3, "memo 2 has no text"}}) {
+                            Refusal{3, "memo 3 has no text"}}) {
         Put(path, kExample);
         const MemoStatus status = WriteMemoFile(path.c_str(), r.count, table);
         EXPECT_FALSE(status);

@@ -136,9 +136,13 @@ TEST_F(QuilletViewTest, LoadFileOfADamagedFileShowsTheDiagnosis) {
 }
 
 TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
-    // A memo longer than the file's length field can carry: refused whole.
+    // A memo longer than the file's length field can carry (Save Memo
+    // refuses one, so it goes straight into the table): refused whole.
     WriteBytes(MemoFile(), kTwoMemoFile);
-    SaveMemos({"fine", std::string(40000, 'L')});
+    SaveMemos({"fine"});
+    const std::string tooLong(40000, 'L');
+    AppendMemo(tooLong.c_str(), ComputeMemoId(tooLong.c_str()), View().m_memoCount, View().m_memos);
+    View().ShowMemoLine(1);
     Click(IDC_SAVE_FILE);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(MemoFile()), std::string::npos) << Messages()[0];
@@ -157,6 +161,29 @@ TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
     EXPECT_NE(Messages()[0].find(MemoFile()), std::string::npos) << Messages()[0];
     EXPECT_NE(Messages()[0].find("old file is unchanged"), std::string::npos) << Messages()[0];
     EXPECT_FALSE(std::filesystem::exists(MemoFile()));
+}
+
+// Paths are in the system's encoding (UTF-8 here), memo texts in code page
+// 1252: a message names a path as the system spells it, never as the bytes
+// of a memo would read ("zoë", not "zoÃ«").
+TEST_F(QuilletViewTest, MessagesNamePathsOutsideAsciiAsTheSystemSpellsThem) {
+    const std::string driveC = sandbox_.Path().toStdString() + "/zo\u00EB/drive_c";
+    std::filesystem::create_directories(driveC + "/Palm/UserA/ostrel");
+    qputenv("QUILLET_DRIVE_C", QByteArray::fromStdString(driveC));   // the sandbox puts it back
+    const std::string memoFile = MemoFilePath();
+    ASSERT_EQ(memoFile.rfind(driveC, 0), 0u) << memoFile;
+
+    WriteBytes(memoFile, "");   // damaged: Load File names the file
+    Click(IDC_LOAD_FILE);
+    std::filesystem::remove(memoFile);
+    std::filesystem::create_directory(memoFile);   // in the way: Save File names it
+    Click(IDC_SAVE_FILE);
+
+    ASSERT_EQ(Messages().size(), 2u);
+    for (const std::string& message : Messages()) {
+        EXPECT_NE(message.find(memoFile), std::string::npos) << message;
+        EXPECT_EQ(message.find("zo\u00C3\u00AB"), std::string::npos) << message;
+    }
 }
 
 // A memo was selected, then a file with fewer memos was loaded: the edit

@@ -209,13 +209,23 @@ TEST_F(FillInDataTest, AShortSourceIsRefusedBeforeTheViewChanges) {
 }
 
 TEST_F(FillInDataTest, AMissingSourceIsReportedAndNoDialogShows) {
-    AnswerDialog("", "", "");
-    Click(IDC_FILL_IN_DATA);
-    EXPECT_EQ(dialogsShown_, 0);
-    AfxTest::TakeDialogScript();   // the answer nobody asked for
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("random.dat"), std::string::npos) << Messages()[0];
-    ExpectRefused();
+    // The message names the folder searched, the working folder, by its full
+    // path, spelt as the system spells it (also outside ASCII).
+    for (const char* folder : {"plain", "zo\u00EB"}) {
+        SCOPED_TRACE(folder);
+        AfxTest::ClearRecords();
+        const std::filesystem::path work = std::filesystem::path(WorkFile(folder));
+        std::filesystem::create_directory(work);
+        std::filesystem::current_path(work);
+        AnswerDialog("", "", "");
+        Click(IDC_FILL_IN_DATA);
+        EXPECT_EQ(dialogsShown_, 0);
+        AfxTest::TakeDialogScript();   // the answer nobody asked for
+        ASSERT_EQ(Messages().size(), 1u);
+        const std::string expected = (work / RANDOM_SOURCE_FILE).string() + ": cannot open";
+        EXPECT_NE(Messages()[0].find(expected), std::string::npos) << Messages()[0];
+        ExpectRefused();
+    }
 }
 
 TEST_F(FillInDataTest, ALogThatCannotBeCreatedIsReported) {

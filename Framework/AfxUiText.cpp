@@ -1,0 +1,32 @@
+#include "AfxUiText.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include "Codepage1252.h"
+
+namespace {
+QByteArray Bytes(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+AfxUiText AfxUiText::FromCp1252(std::string_view bytes) {
+    return AfxUiText(Cp1252ToQString(bytes));
+}
+
+AfxUiText AfxUiText::FromPath(std::string_view path) {
+    return AfxUiText(QFile::decodeName(Bytes(path)));
+}
+
+AfxUiText AfxUiText::FromSystem(std::string_view message) {
+    return AfxUiText(QString::fromLocal8Bit(Bytes(message)));
+}
+
+AfxUiText AfxUiText::FromQString(QString text) {
+    return AfxUiText(std::move(text));
+}
+
+AfxUiText AfxUiText::Number(long long value) {
+    return AfxUiText(QString::number(value));
+}
