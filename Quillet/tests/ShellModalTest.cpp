@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxListView.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "AfxSignals.h"
