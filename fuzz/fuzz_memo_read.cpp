@@ -20,25 +20,10 @@ namespace {
 
 // The real file system without the syncs: durability is not under test, and
 // fsync would slow each run to a crawl.
-class UnsyncedFileOps final : public FileOps {
+class UnsyncedFileOps final : public ForwardingFileOps {
 public:
-    std::error_code CreateTemp(const std::string& target, std::string& tempPath,
-                               FileHandle& handle) override {
-        return real_.CreateTemp(target, tempPath, handle);
-    }
-    std::error_code Write(FileHandle handle, const char* data, std::size_t size) override {
-        return real_.Write(handle, data, size);
-    }
     std::error_code Sync(FileHandle) override { return {}; }
-    std::error_code Close(FileHandle handle) override { return real_.Close(handle); }
-    std::error_code Replace(const std::string& from, const std::string& target) override {
-        return real_.Replace(from, target);
-    }
-    std::error_code SyncFolder(const std::string&) override { return {}; }
-    std::error_code Remove(const std::string& path) override { return real_.Remove(path); }
-
-private:
-    FileOps& real_ = SystemFileOps();
+    std::error_code SyncFolder(const OpenFolder&) override { return {}; }
 };
 
 struct Scratch {
