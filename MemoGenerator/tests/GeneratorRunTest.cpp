@@ -342,20 +342,24 @@ TEST_F(GeneratorRunTest, GenerateRunsOnceAndOnlyWhereTheMemosFit) {
     EXPECT_TRUE(run.Close());
 }
 
+#ifndef _WIN32
 TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
     WriteBytes(source_, Characters(50));
-    memoLog_ = "/dev/full";
-    const MemoStatus status = Fill({10, 5, 0});
+    MemoStatus status;
+    {
+        // Room for the identifier log (10 short lines) but not for the memo
+        // log (10 lines of 21 bytes): the disk fills up while it is written.
+        const FileSizeLimit full(128);
+        status = Fill({10, 5, 0});
+    }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("/dev/full: cannot write"), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find(memoLog_ + ": cannot write"), std::string::npos) << status.reason;
     EXPECT_EQ(count_, 10);
     // The other log is whole.
     const std::string idLog = ReadBytes(idLog_);
     EXPECT_EQ(std::count(idLog.begin(), idLog.end(), '\n'), 10);
 }
+#endif
 
 TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
     source_ = folder_.string();
