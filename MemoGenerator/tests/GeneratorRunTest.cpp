@@ -361,14 +361,19 @@ TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
 }
 #endif
 
+// A folder as the source is refused when the run's files open (where the
+// system would not refuse it, reading it fails instead); either way the run
+// reports the source and generates nothing.
 TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
     source_ = folder_.string();
     TestMemoRun run;
-    if (!run.Open(source_, idLog_, memoLog_)) {
-        GTEST_SKIP() << "a folder does not open as a file here";
-    }
+    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
     const MemoStatus status = run.Prepare({1, 1, 0});
-    EXPECT_NE(status.reason.find(source_ + ": cannot read"), std::string::npos) << status.reason;
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason.rfind(source_ + ": ", 0), 0u) << status.reason;
+    if (!opened) {
+        EXPECT_EQ(opened.reason, source_ + ": not a regular file; not used");
+    }
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
 }
 

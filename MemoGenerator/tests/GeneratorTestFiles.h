@@ -9,10 +9,7 @@
 #include <random>
 #include <string>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "FileSizeLimit.h"
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -56,28 +53,3 @@ protected:
     std::filesystem::path folder_;
 };
 
-#ifndef _WIN32
-// While it lives, no file this process writes may grow past `bytes`, and
-// SIGXFSZ is ignored (as the programs ignore it), so a write past the limit
-// fails with EFBIG the way one on a full disk fails with ENOSPC. Puts the
-// limit and the signal's handling back when it goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*oldHandler_)(int);
-    rlimit old_{};
-};
-#endif

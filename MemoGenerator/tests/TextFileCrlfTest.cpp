@@ -91,10 +91,12 @@ TEST_F(CrlfTextTest, ReaderNamesAMissingFile) {
 }
 
 TEST_F(CrlfTextTest, ReaderReportsAReadError) {
-    // A folder opens as a stream on some systems and then fails to read.
+    // A folder is refused when opened; a regular file that fails to read is
+    // the memory of this process as Linux shows it (offset 0 is never
+    // mapped, so reading there fails with EIO).
     CrlfReader reader;
-    if (!reader.Open(folder_.string())) {
-        GTEST_SKIP() << "a folder does not open as a file here";
+    if (!reader.Open("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc/self/mem to read here";
     }
     EXPECT_EQ(reader.Get(), EOF);
     const MemoStatus status = reader.Status();

@@ -2,6 +2,7 @@
 // failing, permissions, symbolic links, a target swapped during the save,
 // and leftovers of saves that died.
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "MemoFileFixture.h"
 #include "MemoStore.h"
 
@@ -239,6 +240,22 @@ unsigned PermissionsOf(const std::string& file) {
     struct stat info {};
     EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
     return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+// A file-size limit (ulimit -f) with SIGXFSZ ignored, as the programs have
+// it: the write fails with a status that says so, and the old file stays.
+TEST_F(MemoSaveTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    Put(path, kExample);
+    MemoStatus status;
+    {
+        const FileSizeLimit limit(kExample.size() + 1);
+        status = Write();
+    }
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(status.unconfirmed);
+    EXPECT_EQ(status.reason, path + ": cannot write the new copy: File too large; the old file is unchanged");
+    EXPECT_EQ(Slurp(path), kExample);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
 
 // The temporary file is nobody else's to read while it holds the memos:
