@@ -180,9 +180,48 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 
 namespace {
 
+// Where the reader takes its bytes from: a file, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The source's size in bytes.
+    virtual std::size_t Size() const = 0;
+    // Reads the ranges' bytes, back to back from offset, each range filled
+    // in turn (the texts' own buffers). Returns how many bytes arrived
+    // (fewer at the end of the source), or -1 with errno set.
+    virtual long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) = 0;
+
+protected:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = default;
+    ByteSource& operator=(const ByteSource&) = default;
+};
+
+// Bytes in memory, borrowed for the source's life.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const char* data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t Size() const override { return size_; }
+    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override {
+        std::size_t at = offset;
+        for (std::size_t i = 0; i < count && at < size_; ++i) {
+            const std::size_t n = std::min(ranges[i].size, size_ - at);
+            if (n > 0) {
+                std::memcpy(const_cast<char*>(ranges[i].data), data_ + at, n);
+            }
+            at += n;
+        }
+        return static_cast<long long>(std::max(at, offset) - offset);
+    }
+
+private:
+    const char* data_;
+    std::size_t size_;
+};
+
 // A file opened for positional reads: each read names its offset, so the
 // reader never seeks and never copies through a stream's buffer.
-class PositionalFile {
+class PositionalFile final : public ByteSource {
 public:
     PositionalFile() = default;
     ~PositionalFile() { Close(); }
@@ -194,11 +233,8 @@ public:
     // FIFO is refused without waiting for a writer.
     int Open(const char* path);
     // The file's size when it was opened.
-    std::size_t Size() const { return size_; }
-    // Reads the ranges' bytes, back to back from offset, each range filled
-    // in turn (the texts' own buffers). Returns how many bytes arrived
-    // (fewer at the end of the file), or -1 with errno set.
-    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count);
+    std::size_t Size() const override { return size_; }
+    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override;
 
 private:
     void Close();
@@ -390,7 +426,7 @@ public:
     // advancing filled, up to the first that did not arrive whole or lacks
     // its NUL. Returns false with fault set at such a text, or on a read
     // error (errno set, fault empty).
-    bool ReadInto(PositionalFile& file, MemoTable& table, std::size_t& filled, std::size_t count,
+    bool ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled, std::size_t count,
                   const std::string& where, std::string& fault);
 
 private:
@@ -401,7 +437,7 @@ private:
     std::size_t end_ = 0;
 };
 
-bool TextBatch::ReadInto(PositionalFile& file, MemoTable& table, std::size_t& filled,
+bool TextBatch::ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled,
                          std::size_t count, const std::string& where, std::string& fault) {
     const long long got = file.ReadAt(start_, ranges_.data(), ranges_.size());
     if (got < 0) {
@@ -444,31 +480,12 @@ bool TextBatch::ReadInto(PositionalFile& file, MemoTable& table, std::size_t& fi
     return ok;
 }
 
-}  // namespace
-
-int ReadMemoFile(MemoTable& table, const char* path) {
-    MemoStatus ignored;
-    return ReadMemoFile(table, path, ignored);
-}
-
-int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
+// Fills table from slot 0 on with the memos of the memo database in file.
+// Slots past those it fills are not touched. Returns how many it filled.
+int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
+                   MemoStatus& diagnosis) {
     using namespace memofile;
-    FreeMemoTexts(table);
-    ResetMemoTable(table);
     diagnosis = MemoStatus::Ok();
-    const std::string where = std::string(path) + ": ";
-
-    PositionalFile file;
-    if (const int error = file.Open(path); error != 0) {
-        if (error == ENOENT) {
-            diagnosis = MemoStatus::Missing(where + "no such file");
-        } else if (error == ENODEV) {
-            diagnosis = MemoStatus::Fail(where + "not a regular file");
-        } else {
-            diagnosis = MemoStatus::Fail(where + "cannot open: " + std::strerror(error));
-        }
-        return 0;
-    }
     std::size_t fileSize = file.Size();
     std::size_t filled = 0;
 
@@ -553,5 +570,46 @@ int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
         ResetMemoTable(table);
         diagnosis = MemoStatus::Fail(where + "not enough memory to read the file");
         return 0;
+    }
+}
+
+}  // namespace
+
+int ReadMemoFile(MemoTable& table, const char* path) {
+    MemoStatus ignored;
+    return ReadMemoFile(table, path, ignored);
+}
+
+int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
+    FreeMemoTexts(table);
+    ResetMemoTable(table);
+    diagnosis = MemoStatus::Ok();
+    const std::string where = std::string(path) + ": ";
+
+    PositionalFile file;
+    if (const int error = file.Open(path); error != 0) {
+        if (error == ENOENT) {
+            diagnosis = MemoStatus::Missing(where + "no such file");
+        } else if (error == ENODEV) {
+            diagnosis = MemoStatus::Fail(where + "not a regular file");
+        } else {
+            diagnosis = MemoStatus::Fail(where + "cannot open: " + std::strerror(error));
+        }
+        return 0;
+    }
+    return ReadFromSource(table, file, where, diagnosis);
+}
+
+int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
+                  MemoStatus& diagnosis) {
+    MemorySource bytes(data, size);
+    return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
+}
+
+void ClearMemoSlots(MemoTable& table, int count) {
+    const auto end = static_cast<std::size_t>(std::clamp(count, 0, MAX_MEMOS));
+    for (std::size_t i = 0; i < end; ++i) {
+        table[i].text.reset();
+        table[i].id = 0;
     }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,3 +128,17 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 // with a reason for a file that is damaged or cannot be read.
 int ReadMemoFile(MemoTable& table, const char* path);
 int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis);
+
+// The same reader over a memo database held in memory (size bytes at data,
+// read only during the call); name stands for the file in the diagnosis.
+// Unlike ReadMemoFile it does not empty the table first: it fills slots 0 on
+// (releasing any text they held) and leaves the slots past the returned
+// count as they were. A caller that reuses one table clears the slots it
+// used with ClearMemoSlots, and need not walk all MAX_MEMOS slots per read.
+// `missing` is never set.
+int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
+                  MemoStatus& diagnosis);
+
+// Releases the texts of slots 0..count-1 and marks them empty (count is
+// clamped to 0..MAX_MEMOS); the other slots are not looked at.
+void ClearMemoSlots(MemoTable& table, int count);

@@ -178,6 +178,13 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         EXPECT_FALSE(diagnosis.missing);
         EXPECT_NE(diagnosis.reason.find(c.reason), std::string::npos) << diagnosis.reason;
         EXPECT_EQ(diagnosis.reason.rfind(path, 0), 0u) << "names the file: " << diagnosis.reason;
+        // The same bytes held in memory read the same.
+        auto fromMemory = std::make_unique<MemoTable>();
+        MemoStatus memoryDiagnosis;
+        EXPECT_EQ(ReadMemoBytes(*fromMemory, path.c_str(), c.bytes.data(), c.bytes.size(),
+                                memoryDiagnosis),
+                  c.filled);
+        EXPECT_EQ(memoryDiagnosis.reason, diagnosis.reason);
         for (int i = 0; i < c.filled; ++i) {
             EXPECT_NE(GetMemoText(table, i), nullptr);
         }
@@ -219,6 +226,26 @@ TEST_F(MemoFileTest, RefusedSavesWriteNothing) {
         EXPECT_EQ(Slurp(path), kExample);
         EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
     }
+}
+
+// A table reused for many reads from memory is cleared only as far as it
+// was filled.
+TEST_F(MemoFileTest, ReadingFromMemoryFillsFromTheFirstSlotAndClearsOnlyWhatWasUsed) {
+    Append("one", 1);
+    Append("two", 2);
+    Append("three", 3);
+    MemoStatus diagnosis;
+    EXPECT_EQ(ReadMemoBytes(table, "example", kExample.data(), kExample.size(), diagnosis), 2);
+    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_STREQ(GetMemoText(table, 0), "abc");
+    EXPECT_STREQ(GetMemoText(table, 1), "");
+    EXPECT_STREQ(GetMemoText(table, 2), "three");  // past the count: as it was
+    ClearMemoSlots(table, 2);
+    EXPECT_EQ(GetMemoText(table, 0), nullptr);
+    EXPECT_EQ(table[1].id, 0);
+    EXPECT_STREQ(GetMemoText(table, 2), "three");
+    ClearMemoSlots(table, MAX_MEMOS + 5);  // clamped
+    EXPECT_EQ(GetMemoText(table, 2), nullptr);
 }
 
 TEST(FolderOfTest, SplitsOffTheFolder) {
