@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -131,6 +133,8 @@ const std::map<std::string, Ends> kStepFailure = {
 // old one byte for byte or the new one, the status says which, and at most
 // the next save leaves anything but the file.
 TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
+    // MEMO_FAULT_REPORT set: a line per case on stdout.
+    const bool report = std::getenv("MEMO_FAULT_REPORT") != nullptr;
     for (const bool forGood : {false, true}) {
         for (const bool oldFile : {true, false}) {
             for (int failAt = 1;; ++failAt) {
@@ -196,6 +200,18 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                 }
                 if (ends == Ends::Unconfirmed) {
                     EXPECT_NE(status.reason.find("saved, but"), std::string::npos) << status.reason;
+                }
+                if (report) {
+                    // One line per case for tools/fault-inject-memo-save.sh.
+                    const std::string file = fs::exists(path) ? Slurp(path) : "";
+                    const bool held = file == kExample || file == expected || (!oldFile && file.empty());
+                    const std::size_t others = Entries().size() - (fs::exists(path) ? 1 : 0);
+                    std::printf("fault: %s, %s: step %d (%s): %s, file %s, %zu left\n",
+                                forGood ? "for good" : "once",
+                                oldFile ? "over an old file" : "no old file", failAt,
+                                failed.c_str(),
+                                status ? "saved" : status.unconfirmed ? "unconfirmed" : "failed",
+                                held ? "whole" : "TORN", others);
                 }
                 if (!forGood) {
                     EXPECT_EQ(Entries(), fs::exists(path) ? std::vector<std::string>{"Ostrel.dat"}
