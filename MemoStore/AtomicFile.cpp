@@ -249,6 +249,23 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 
 int AsDescriptor(FileHandle handle) { return static_cast<int>(handle); }
 
+// Calls take(name) with fresh temporary names for target until it succeeds,
+// or fails (errno set) for another reason than the name being taken.
+template <typename Take>
+std::error_code WithFreshName(const std::string& target, Take take) {
+    std::error_code error = std::make_error_code(std::errc::file_exists);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        if (take(TempFileName(target, static_cast<long>(getpid()), RandomTag()))) {
+            return {};
+        }
+        error = LastError();
+        if (errno != EEXIST) {
+            return error;
+        }
+    }
+    return error;
+}
+
 class PosixFileOps final : public FileOps {
 public:
     std::error_code ReadLink(const std::string& path, std::string& target) override {
@@ -335,23 +352,17 @@ public:
             return LastError();
         }
 #endif
-        std::error_code error = std::make_error_code(std::errc::file_exists);
-        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-            const std::string name = TempFileName(target, static_cast<long>(getpid()), RandomTag());
+        return WithFreshName(target, [&](const std::string& name) {
             // O_EXCL makes sure nothing else's file is ever opened or clobbered.
             const int fd = openat(dir, name.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                temp.handle = fd;
-                temp.name = name;
-                return {};
+            if (fd < 0) {
+                return false;
             }
-            error = LastError();
-            if (errno != EEXIST) {
-                return error;
-            }
-        }
-        return error;
+            temp.handle = fd;
+            temp.name = name;
+            return true;
+        });
     }
 
     std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
@@ -418,20 +429,14 @@ public:
         }
         // linkat through /proc needs no privilege (AT_EMPTY_PATH would).
         const std::string self = "/proc/self/fd/" + std::to_string(temp.handle);
-        std::error_code error = std::make_error_code(std::errc::file_exists);
-        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-            const std::string name = TempFileName(target, static_cast<long>(getpid()), RandomTag());
+        return WithFreshName(target, [&](const std::string& name) {
             if (linkat(AT_FDCWD, self.c_str(), AsDescriptor(folder.handle), name.c_str(),
-                       AT_SYMLINK_FOLLOW) == 0) {
-                temp.name = name;
-                return {};
+                       AT_SYMLINK_FOLLOW) != 0) {
+                return false;
             }
-            error = LastError();
-            if (errno != EEXIST) {
-                return error;
-            }
-        }
-        return error;
+            temp.name = name;
+            return true;
+        });
     }
 
     // Not retried on EINTR: on Linux the descriptor is gone either way.

@@ -409,6 +409,11 @@ public:
         std::size_t record;  // its index record, for messages
     };
 
+    TextBatch() {
+        texts_.reserve(kMaxBatch);
+        ranges_.reserve(kMaxBatch);
+    }
+
     bool Empty() const { return texts_.empty(); }
     // Whether a text at offset can join the batch.
     bool Takes(std::size_t offset) const {
