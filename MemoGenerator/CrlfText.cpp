@@ -1,5 +1,7 @@
 #include "CrlfText.h"
 
+#include "GuardedOpen.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -23,12 +25,7 @@ MemoStatus CrlfReader::Open(const std::string& path) {
     readError_ = 0;
     atEnd_ = false;
     next_ = end_ = 0;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        return MemoStatus::Fail(FileFailure(path, "cannot open for reading", errno));
-    }
-    return MemoStatus::Ok();
+    return OpenGuarded(path, OpenFor::Reading, file_);
 }
 
 int CrlfReader::Peek() {
@@ -93,12 +90,7 @@ MemoStatus CrlfWriter::Open(const std::string& path) {
     path_ = path;
     failure_.clear();
     used_ = 0;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        return MemoStatus::Fail(FileFailure(path, "cannot create", errno));
-    }
-    return MemoStatus::Ok();
+    return OpenGuarded(path, OpenFor::Writing, file_);
 }
 
 void CrlfWriter::Remember(const char* what, int error) {

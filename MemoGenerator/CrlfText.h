@@ -33,8 +33,9 @@ public:
     CrlfReader(const CrlfReader&) = delete;
     CrlfReader& operator=(const CrlfReader&) = delete;
 
-    // Opens path for reading, closing any file opened before. On failure the
-    // reader stays closed and Get() gives EOF.
+    // Opens path for reading, closing any file opened before; only a regular
+    // file, and no link of someone else's in a shared folder (GuardedOpen.h).
+    // On failure the reader stays closed and Get() gives EOF.
     MemoStatus Open(const std::string& path);
 
     bool IsOpen() const { return file_ != nullptr; }
@@ -74,8 +75,10 @@ public:
     CrlfWriter(const CrlfWriter&) = delete;
     CrlfWriter& operator=(const CrlfWriter&) = delete;
 
-    // Creates path, or empties it if it exists, for writing. Closes any file
-    // opened before (its failures are dropped: call Close first to see them).
+    // Creates path (0644 less the umask), or empties it if it exists, for
+    // writing; only a regular file, and no link of someone else's in a shared
+    // folder (GuardedOpen.h). Closes any file opened before (its failures are
+    // dropped: call Close first to see them).
     MemoStatus Open(const std::string& path);
 
     bool IsOpen() const { return file_ != nullptr; }

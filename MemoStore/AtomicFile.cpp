@@ -1,6 +1,9 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 #ifdef _WIN32
@@ -9,29 +12,37 @@
 #endif
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
+constexpr std::size_t kTagLength = 6;
+constexpr char kTagAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 // Six random letters and digits for a temporary file's name. The name only
 // has to be unlikely to clash: creation refuses an existing file and retries.
 // Saves run on one thread (the window's), so the generator is not locked.
-std::string RandomSuffix() {
-    static constexpr char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+std::string RandomTag() {
     static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kAlphabet) - 2);
-    std::string suffix(6, '0');
-    for (char& c : suffix) {
-        c = kAlphabet[pick(generator)];
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kTagAlphabet) - 2);
+    std::string tag(kTagLength, '0');
+    for (char& c : tag) {
+        c = kTagAlphabet[pick(generator)];
     }
-    return suffix;
+    return tag;
 }
 
 constexpr int kCreateAttempts = 100;
+
+// Links followed before a save gives up, as the kernel does (ELOOP).
+constexpr int kMaxLinkHops = 40;
 
 #ifdef _WIN32
 
@@ -50,6 +61,18 @@ std::wstring Wide(const std::string& path) {
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
     return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), n,
+                        nullptr, nullptr);
+    return narrow;
 }
 
 HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -71,18 +94,85 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
+std::string InFolder(const OpenFolder& folder, const std::string& name) {
+    return folder.path + "\\" + name;
+}
+
+// Windows works on paths: the folder is checked to be one and kept by name.
+// Files are not linked the POSIX way, and a new file takes its folder's
+// security, so there are no permissions to set.
 class WindowsFileOps final : public FileOps {
 public:
-    std::error_code CreateTemp(const std::string& target, std::string& tempPath,
-                               FileHandle& handle) override {
+    std::error_code ReadLink(const std::string&, std::string&) override {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+
+    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return std::make_error_code(std::errc::no_such_file_or_directory);
+            }
+            return LastError();
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return std::make_error_code(std::errc::not_a_directory);
+        }
+        // Kept as a full backslash path, so that every name built in it is
+        // one that ReplaceFileW accepts.
+        folder.path = Narrow(FullPath(Wide(path)));
+        folder.handle = kNoFileHandle;
+        return {};
+    }
+
+    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
+                            FileFacts& facts) override {
+        facts = {};
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(Wide(InFolder(folder, name)).c_str(), GetFileExInfoStandard,
+                                  &data)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return {};
+            }
+            return LastError();
+        }
+        facts.exists = true;
+        facts.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        facts.regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        facts.permissions = 0666;
+        return {};
+    }
+
+    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
+        names.clear();
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(Wide(folder.path + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return LastError();
+        }
+        do {
+            const std::string name = Narrow(found.cFileName);
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return {};
+    }
+
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
         std::error_code error;
         for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-            const std::string candidate = target + ".tmp-" + RandomSuffix();
-            HANDLE h = CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            const std::string name =
+                TempFileName(target, static_cast<long>(GetCurrentProcessId()), RandomTag());
+            HANDLE h = CreateFileW(Wide(InFolder(folder, name)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE) {
-                tempPath = candidate;
-                handle = reinterpret_cast<FileHandle>(h);
+                temp.name = name;
+                temp.handle = reinterpret_cast<FileHandle>(h);
                 return {};
             }
             error = LastError();
@@ -93,18 +183,24 @@ public:
         return error;
     }
 
-    std::error_code Write(FileHandle handle, const char* data, std::size_t size) override {
-        while (size > 0) {
-            const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-            DWORD written = 0;
-            if (!WriteFile(AsHandle(handle), data, chunk, &written, nullptr)) {
-                return LastError();
+    std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
+
+    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* data = ranges[i].data;
+            std::size_t size = ranges[i].size;
+            while (size > 0) {
+                const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+                DWORD written = 0;
+                if (!WriteFile(AsHandle(handle), data, chunk, &written, nullptr)) {
+                    return LastError();
+                }
+                if (written == 0) {
+                    return std::make_error_code(std::errc::io_error);
+                }
+                data += written;
+                size -= written;
             }
-            if (written == 0) {
-                return std::make_error_code(std::errc::io_error);
-            }
-            data += written;
-            size -= written;
         }
         return {};
     }
@@ -113,13 +209,18 @@ public:
         return FlushFileBuffers(AsHandle(handle)) ? std::error_code{} : LastError();
     }
 
+    std::error_code NameTemp(const OpenFolder&, const std::string&, TempFile&) override {
+        return {};
+    }
+
     std::error_code Close(FileHandle handle) override {
         return CloseHandle(AsHandle(handle)) ? std::error_code{} : LastError();
     }
 
-    std::error_code Replace(const std::string& from, const std::string& target) override {
-        const std::wstring wideFrom = FullPath(Wide(from));
-        const std::wstring wideTarget = FullPath(Wide(target));
+    std::error_code Replace(const OpenFolder& folder, const std::string& from,
+                            const std::string& to) override {
+        const std::wstring wideFrom = Wide(InFolder(folder, from));
+        const std::wstring wideTarget = Wide(InFolder(folder, to));
         // ReplaceFileW keeps the old file's attributes and security, but
         // needs an existing target; a first save moves the file into place.
         if (GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -138,11 +239,27 @@ public:
 
     // MOVEFILE_WRITE_THROUGH and ReplaceFileW already make the rename
     // durable; Windows has no folder handle to sync.
-    std::error_code SyncFolder(const std::string&) override { return {}; }
+    std::error_code SyncFolder(const OpenFolder&) override { return {}; }
 
-    std::error_code Remove(const std::string& path) override {
-        return DeleteFileW(Wide(path).c_str()) ? std::error_code{} : LastError();
+    std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
+        return DeleteFileW(Wide(InFolder(folder, name)).c_str()) ? std::error_code{} : LastError();
     }
+
+    void CloseFolder(OpenFolder& folder) override { folder.handle = kNoFileHandle; }
+
+    bool ProcessGone(long pid) override {
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+        if (process == nullptr) {
+            return GetLastError() == ERROR_INVALID_PARAMETER;
+        }
+        const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return ended;
+    }
+
+    long ProcessId() override { return static_cast<long>(GetCurrentProcessId()); }
+    std::uint64_t UserId() override { return 0; }
+    unsigned NewFilePermissions() override { return 0666; }
 };
 
 #else
@@ -151,49 +268,171 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 
 int AsDescriptor(FileHandle handle) { return static_cast<int>(handle); }
 
+// Calls take(name) with fresh temporary names for target until it succeeds,
+// or fails (errno set) for another reason than the name being taken.
+template <typename Take>
+std::error_code WithFreshName(const std::string& target, Take take) {
+    std::error_code error = std::make_error_code(std::errc::file_exists);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        if (take(TempFileName(target, static_cast<long>(getpid()), RandomTag()))) {
+            return {};
+        }
+        error = LastError();
+        if (errno != EEXIST) {
+            return error;
+        }
+    }
+    return error;
+}
+
 class PosixFileOps final : public FileOps {
 public:
-    std::error_code CreateTemp(const std::string& target, std::string& tempPath,
-                               FileHandle& handle) override {
-        std::error_code error = std::make_error_code(std::errc::file_exists);
-        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-            const std::string candidate = target + ".tmp-" + RandomSuffix();
-            // 0666 under the umask, like any newly saved file; O_EXCL makes
-            // sure nothing else's file is ever opened or clobbered.
-            const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                struct stat old {};
-                if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-                    // Best effort: a file saved with other permissions is
-                    // still saved; the bytes matter more.
-                    (void)fchmod(fd, old.st_mode & 07777);
-                }
-                tempPath = candidate;
-                handle = fd;
+    std::error_code ReadLink(const std::string& path, std::string& target) override {
+        std::string buffer(256, '\0');
+        for (;;) {
+            const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+            if (n < 0) {
+                return LastError();
+            }
+            if (static_cast<std::size_t>(n) < buffer.size()) {
+                target.assign(buffer.data(), static_cast<std::size_t>(n));
                 return {};
             }
-            error = LastError();
-            if (errno != EEXIST) {
-                return error;
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+
+    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return LastError();
+        }
+        folder.path = path;
+        folder.handle = fd;
+        return {};
+    }
+
+    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
+                            FileFacts& facts) override {
+        facts = {};
+        struct stat info {};
+        if (fstatat(AsDescriptor(folder.handle), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT ? std::error_code{} : LastError();
+        }
+        facts.exists = true;
+        facts.regular = S_ISREG(info.st_mode);
+        facts.link = S_ISLNK(info.st_mode);
+        facts.device = static_cast<std::uint64_t>(info.st_dev);
+        facts.inode = static_cast<std::uint64_t>(info.st_ino);
+        facts.owner = static_cast<std::uint64_t>(info.st_uid);
+        facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+        return {};
+    }
+
+    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
+        names.clear();
+        // The listing gets a descriptor of its own: closedir closes it.
+        const int fd = openat(AsDescriptor(folder.handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return LastError();
+        }
+        DIR* listing = fdopendir(fd);
+        if (listing == nullptr) {
+            const std::error_code error = LastError();
+            close(fd);
+            return error;
+        }
+        errno = 0;
+        while (const dirent* entry = readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.emplace_back(entry->d_name);
             }
         }
+        const std::error_code error = errno != 0 ? LastError() : std::error_code{};
+        closedir(listing);
         return error;
     }
 
-    std::error_code Write(FileHandle handle, const char* data, std::size_t size) override {
-        while (size > 0) {
-            const ssize_t written = write(AsDescriptor(handle), data, size);
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
+        const int dir = AsDescriptor(folder.handle);
+#ifdef O_TMPFILE
+        // An unnamed file: nothing to leave behind if the process dies, and
+        // nothing anyone could open by name.
+        const int unnamed = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (unnamed >= 0) {
+            temp.handle = unnamed;
+            temp.name.clear();
+            return {};
+        }
+        // Only a file system (or kernel) without unnamed files falls back
+        // to a named one; a full disk or a denied folder fails here too.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return LastError();
+        }
+#endif
+        return WithFreshName(target, [&](const std::string& name) {
+            // O_EXCL makes sure nothing else's file is ever opened or clobbered.
+            const int fd = openat(dir, name.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                return false;
+            }
+            temp.handle = fd;
+            temp.name = name;
+            return true;
+        });
+    }
+
+    std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
+        return fchmod(AsDescriptor(handle), static_cast<mode_t>(permissions)) == 0
+                   ? std::error_code{}
+                   : LastError();
+    }
+
+    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
+        // One writev per IOV_MAX ranges; a short write resumes where it
+        // stopped, inside a range if need be.
+        std::vector<iovec> batch;
+        batch.reserve(count < IOV_MAX ? count : IOV_MAX);
+        std::size_t next = 0;      // first range not yet in a batch
+        std::size_t skip = 0;      // bytes of ranges[next] already written
+        while (next < count) {
+            batch.clear();
+            std::size_t total = 0;
+            for (std::size_t i = next; i < count && batch.size() < IOV_MAX; ++i) {
+                const std::size_t from = i == next ? skip : 0;
+                if (ranges[i].size > from) {
+                    batch.push_back({const_cast<char*>(ranges[i].data + from), ranges[i].size - from});
+                    total += ranges[i].size - from;
+                }
+            }
+            if (batch.empty()) {
+                break;
+            }
+            const ssize_t written =
+                writev(AsDescriptor(handle), batch.data(), static_cast<int>(batch.size()));
             if (written < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 return LastError();
             }
-            if (written == 0) {
+            if (written == 0 && total > 0) {
                 return std::make_error_code(std::errc::io_error);
             }
-            data += written;
-            size -= static_cast<std::size_t>(written);
+            // Advance past what was written.
+            auto left = static_cast<std::size_t>(written);
+            while (next < count) {
+                const std::size_t rest = ranges[next].size - skip;
+                if (left < rest) {
+                    skip += left;
+                    break;
+                }
+                left -= rest;
+                ++next;
+                skip = 0;
+            }
         }
         return {};
     }
@@ -202,36 +441,163 @@ public:
         return fsync(AsDescriptor(handle)) == 0 ? std::error_code{} : LastError();
     }
 
+    std::error_code NameTemp(const OpenFolder& folder, const std::string& target,
+                             TempFile& temp) override {
+        if (!temp.name.empty()) {
+            return {};
+        }
+        // linkat through /proc needs no privilege (AT_EMPTY_PATH would).
+        const std::string self = "/proc/self/fd/" + std::to_string(temp.handle);
+        return WithFreshName(target, [&](const std::string& name) {
+            if (linkat(AT_FDCWD, self.c_str(), AsDescriptor(folder.handle), name.c_str(),
+                       AT_SYMLINK_FOLLOW) != 0) {
+                return false;
+            }
+            temp.name = name;
+            return true;
+        });
+    }
+
     // Not retried on EINTR: on Linux the descriptor is gone either way.
     std::error_code Close(FileHandle handle) override {
         return close(AsDescriptor(handle)) == 0 ? std::error_code{} : LastError();
     }
 
-    std::error_code Replace(const std::string& from, const std::string& target) override {
-        return std::rename(from.c_str(), target.c_str()) == 0 ? std::error_code{} : LastError();
+    std::error_code Replace(const OpenFolder& folder, const std::string& from,
+                            const std::string& to) override {
+        const int dir = AsDescriptor(folder.handle);
+        return renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? std::error_code{} : LastError();
     }
 
-    std::error_code SyncFolder(const std::string& folder) override {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            return LastError();
-        }
-        std::error_code error;
+    std::error_code SyncFolder(const OpenFolder& folder) override {
         // Some file systems cannot sync a folder at all (EINVAL); there is
         // nothing more to be done for the rename there.
-        if (fsync(fd) != 0 && errno != EINVAL) {
-            error = LastError();
+        if (fsync(AsDescriptor(folder.handle)) != 0 && errno != EINVAL) {
+            return LastError();
         }
-        close(fd);
-        return error;
+        return {};
     }
 
-    std::error_code Remove(const std::string& path) override {
-        return unlink(path.c_str()) == 0 ? std::error_code{} : LastError();
+    std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
+        return unlinkat(AsDescriptor(folder.handle), name.c_str(), 0) == 0 ? std::error_code{}
+                                                                           : LastError();
+    }
+
+    void CloseFolder(OpenFolder& folder) override {
+        if (folder.handle != kNoFileHandle) {
+            close(AsDescriptor(folder.handle));
+            folder.handle = kNoFileHandle;
+        }
+    }
+
+    bool ProcessGone(long pid) override {
+        return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+
+    long ProcessId() override { return static_cast<long>(getpid()); }
+    std::uint64_t UserId() override { return static_cast<std::uint64_t>(geteuid()); }
+
+    unsigned NewFilePermissions() override {
+        // The umask can only be read by setting it; /proc shows it without
+        // that, so no other thread ever sees a changed umask.
+        if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[128];
+            unsigned mask = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+                found = std::sscanf(line, "Umask: %o", &mask) == 1;
+            }
+            std::fclose(status);
+            if (found) {
+                return 0666u & ~mask;
+            }
+        }
+        const mode_t mask = umask(022);
+        umask(mask);
+        return 0666u & ~static_cast<unsigned>(mask);
     }
 };
 
 #endif
+
+bool IsAbsolute(const std::string& path) {
+#ifdef _WIN32
+    return path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
+std::string NameOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a link's stored target points, seen from the link at linkPath.
+std::string LinkDestination(const std::string& linkPath, const std::string& target) {
+    if (IsAbsolute(target)) {
+        return target;
+    }
+    const std::string folder = FolderOf(linkPath);
+    return folder.back() == '/' ? folder + target : folder + "/" + target;
+}
+
+// Closes a save's folder however the save ends.
+class FolderGuard {
+public:
+    FolderGuard(FileOps& ops, OpenFolder& folder) : ops_(ops), folder_(folder) {}
+    ~FolderGuard() { ops_.CloseFolder(folder_); }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    FileOps& ops_;
+    OpenFolder& folder_;
+};
+
+// Saves running in this process right now.
+std::atomic<int> savesRunning{0};
+
+// Counts a save as running for as long as it lives.
+class RunningSave {
+public:
+    RunningSave() { ++savesRunning; }
+    ~RunningSave() { --savesRunning; }
+    RunningSave(const RunningSave&) = delete;
+    RunningSave& operator=(const RunningSave&) = delete;
+};
+
+// Removes temporary files of ours for target left in folder by a process
+// that has died, or by an earlier save of this process that could not
+// remove its own (when no other save of ours runs now). Only regular files
+// of this user that match our pattern: a file of a save still running, or of
+// someone else, is never touched. Housekeeping only: a failure to list or
+// remove changes nothing for the save.
+void SweepLeftovers(FileOps& ops, const OpenFolder& folder, const std::string& target) {
+    std::vector<std::string> names;
+    if (ops.ListFolder(folder, names)) {
+        return;
+    }
+    const long self = ops.ProcessId();
+    const bool aloneHere = savesRunning.load() == 1;
+    for (const std::string& name : names) {
+        long pid = 0;
+        if (!IsTempFileName(name, target, pid) || (pid == self && !aloneHere)) {
+            continue;
+        }
+        FileFacts facts;
+        if (ops.Inspect(folder, name, facts) || !facts.regular || facts.owner != ops.UserId()) {
+            continue;
+        }
+        if (pid == self || ops.ProcessGone(pid)) {
+            (void)ops.Remove(folder, name);
+        }
+    }
+}
 
 }  // namespace
 
@@ -259,47 +625,155 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool ReplaceFileContents(const std::string& path, const char* data, std::size_t size,
-                         FileOps& ops, std::string& reason) {
-    const std::string folder = FolderOf(path);
-    std::string temp;
-    FileHandle handle = -1;
-    if (const std::error_code error = ops.CreateTemp(path, temp, handle)) {
-        reason = path + ": cannot create a temporary file in " + folder + ": " + error.message() +
-                 "; the old file is unchanged";
+std::string TempFileName(const std::string& target, long pid, const std::string& tag) {
+    return target + ".save-" + std::to_string(pid) + "-" + tag;
+}
+
+bool IsTempFileName(const std::string& name, const std::string& target, long& pid) {
+    const std::string prefix = target + ".save-";
+    if (name.size() <= prefix.size() + kTagLength + 1 || name.compare(0, prefix.size(), prefix) != 0) {
         return false;
+    }
+    const std::size_t dash = name.size() - kTagLength - 1;
+    if (name[dash] != '-' || dash == prefix.size()) {
+        return false;
+    }
+    long value = 0;
+    for (std::size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || dash - prefix.size() > 9) {
+            return false;
+        }
+        value = value * 10 + (name[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < name.size(); ++i) {
+        if (std::strchr(kTagAlphabet, name[i]) == nullptr) {
+            return false;
+        }
+    }
+    pid = value;
+    return true;
+}
+
+ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ranges,
+                                   std::size_t count, FileOps& ops, std::string& reason) {
+    const RunningSave running;
+    // 1. Resolve the path once: follow links to the file they name.
+    std::string resolved = path;
+    for (int hops = 0;; ++hops) {
+        std::string target;
+        const std::error_code error = ops.ReadLink(resolved, target);
+        if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
+            break;  // not a link, or nothing there yet: this is the file
+        }
+        if (error) {
+            reason = path + ": cannot follow the link " + resolved + ": " + error.message() +
+                     "; nothing was saved";
+            return ReplaceOutcome::Failed;
+        }
+        if (hops == kMaxLinkHops) {
+            reason = path + ": too many levels of symbolic links; nothing was saved";
+            return ReplaceOutcome::Failed;
+        }
+        resolved = LinkDestination(resolved, target);
+    }
+    const std::string name = NameOf(resolved);
+    const std::string folderPath = FolderOf(resolved);
+    // Messages name the file the link leads to as well.
+    const std::string where = resolved == path ? path : path + " (" + resolved + ")";
+
+    OpenFolder folder;
+    if (const std::error_code error = ops.OpenFolderAt(folderPath, folder)) {
+        if (error == std::errc::no_such_file_or_directory) {
+            reason = where + ": the folder " + folderPath + " does not exist; nothing was saved";
+        } else {
+            reason = where + ": cannot open the folder " + folderPath + ": " + error.message() +
+                     "; nothing was saved";
+        }
+        return ReplaceOutcome::Failed;
+    }
+    FolderGuard closeFolder(ops, folder);
+
+    FileFacts before;
+    if (const std::error_code error = ops.Inspect(folder, name, before)) {
+        reason = where + ": cannot look at it: " + error.message() + "; nothing was saved";
+        return ReplaceOutcome::Failed;
+    }
+    if (before.exists && before.link) {
+        reason = where + ": it was replaced by a link while saving; nothing was saved";
+        return ReplaceOutcome::Failed;
+    }
+    if (before.exists && !before.regular) {
+        reason = where + ": it is not a regular file; nothing was saved";
+        return ReplaceOutcome::Failed;
+    }
+    // What a failure before the rename leaves: say only what is true.
+    const std::string kept = before.exists ? "the old file is unchanged" : "nothing was saved";
+
+    SweepLeftovers(ops, folder, name);
+
+    TempFile temp;
+    if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
+        reason = where + ": cannot create a temporary file in " + folderPath + ": " +
+                 error.message() + "; " + kept;
+        return ReplaceOutcome::Failed;
+    }
+    // Until the rename, any failure throws the temporary file away.
+    bool open = true;
+    auto abandon = [&](const std::string& step, const std::error_code& error) {
+        if (open) {
+            (void)ops.Close(temp.handle);
+        }
+        if (!temp.name.empty()) {
+            (void)ops.Remove(folder, temp.name);
+        }
+        reason = where + ": cannot " + step + ": " + error.message() + "; " + kept;
+        return ReplaceOutcome::Failed;
+    };
+
+    // Created 0600; only now, still unreadable to others, does it get the
+    // permissions the file is to keep.
+    const unsigned permissions = before.exists ? before.permissions : ops.NewFilePermissions();
+    if (const std::error_code error = ops.SetPermissions(temp.handle, permissions)) {
+        return abandon("give the new copy its permissions", error);
+    }
+    if (const std::error_code error = ops.Write(temp.handle, ranges, count)) {
+        return abandon("write the new copy", error);
+    }
+    if (const std::error_code error = ops.Sync(temp.handle)) {
+        return abandon("sync the new copy", error);
+    }
+    if (const std::error_code error = ops.NameTemp(folder, name, temp)) {
+        return abandon("name the new copy", error);
+    }
+    open = false;
+    if (const std::error_code error = ops.Close(temp.handle)) {
+        return abandon("close the new copy", error);
     }
 
-    // Until the rename, any failure throws the temporary file away and
-    // leaves the old file as it was.
-    auto abandon = [&](const char* step, const std::error_code& error, bool open) {
-        if (open) {
-            (void)ops.Close(handle);
-        }
-        (void)ops.Remove(temp);
-        reason = path + ": cannot " + step + " " + temp + ": " + error.message() +
-                 "; the old file is unchanged";
-        return false;
-    };
-    if (const std::error_code error = ops.Write(handle, data, size)) {
-        return abandon("write", error, true);
+    // The file about to be replaced must still be the one resolved above.
+    FileFacts now;
+    if (const std::error_code error = ops.Inspect(folder, name, now)) {
+        return abandon("look at it again", error);
     }
-    if (const std::error_code error = ops.Sync(handle)) {
-        return abandon("sync", error, true);
+    const bool same = now.exists == before.exists &&
+                      (!now.exists || (now.regular && now.device == before.device &&
+                                       now.inode == before.inode));
+    if (!same) {
+        (void)ops.Remove(folder, temp.name);
+        reason = where + ": it was replaced by another file while saving; nothing was saved, and "
+                         "that file is unchanged";
+        return ReplaceOutcome::Failed;
     }
-    if (const std::error_code error = ops.Close(handle)) {
-        return abandon("close", error, false);
-    }
-    if (const std::error_code error = ops.Replace(temp, path)) {
-        (void)ops.Remove(temp);
-        reason = path + ": cannot replace it with " + temp + ": " + error.message() +
-                 "; the old file is unchanged";
-        return false;
+
+    if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
+        (void)ops.Remove(folder, temp.name);
+        reason = where + ": cannot replace it with the new copy: " + error.message() + "; " + kept;
+        return ReplaceOutcome::Failed;
     }
     if (const std::error_code error = ops.SyncFolder(folder)) {
-        reason = path + ": saved, but its folder " + folder + " could not be synced (" +
-                 error.message() + "); the save may be lost if the power fails";
-        return false;
+        reason = where + ": saved, but its folder " + folderPath + " could not be synced (" +
+                 error.message() + "), so the save may not be on disk yet";
+        return ReplaceOutcome::Unconfirmed;
     }
-    return true;
+    return ReplaceOutcome::Replaced;
 }

@@ -1,24 +1,75 @@
 // AtomicFile: replace a file's whole content without ever destroying the only
-// copy.
+// copy, and without showing the new content to anyone early.
 //
-// The new bytes go to a fresh temporary file in the target's folder; it is
-// flushed and synced, then renamed over the target in one step, and the folder
-// is synced so the rename itself survives a power loss. Until the rename the
-// old file is untouched; on any failure before it, the temporary file is
-// removed and the old file stays byte for byte as it was.
+// One save, in this order:
+//  1. The path is resolved once: a symbolic link (or a chain of them) is
+//     followed to the file it names, so saving through a link replaces that
+//     file and keeps the link. The folder of the resolved file is opened
+//     once; every later step works through that open folder, never through
+//     the path again.
+//  2. Our own temporary files left in that folder by a process that died
+//     mid-save (see TempFileName) are removed.
+//  3. The new bytes go to a temporary file created with permissions 0600
+//     (nobody else can read it), in the same folder: on Linux an unnamed one
+//     (O_TMPFILE), which a crash cannot leave behind. It is then given the
+//     old file's permissions (or a new file's usual ones); a failure there is
+//     a failed save.
+//  4. It is written, synced, given its name (an unnamed file only now), and
+//     closed. The target is checked to be the very file that was resolved in
+//     step 1 (same device and inode; or still absent); if someone swapped it,
+//     the save is refused.
+//  5. The temporary file is renamed over the target in one step, and the
+//     folder is synced so the rename itself survives a power loss.
+// Until the rename the old file is untouched; on any failure before it, the
+// temporary file is removed and the old file stays byte for byte as it was.
 //
 // Every system call goes through FileOps, so a test can fail any single step
-// and check what is left on disk. Standard library and the OS API only.
+// (once, or from then on) and check what is left on disk. Standard library
+// and the OS API only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
-// An open file as FileOps sees it: a POSIX descriptor, or a Windows HANDLE
-// cast to an integer. Owned by whoever opened it until Close.
+// An open file or folder as FileOps sees it: a POSIX descriptor, or a
+// Windows HANDLE cast to an integer. Owned by whoever opened it until Close.
 using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFileHandle = -1;
+
+// A folder opened once for one save. path is kept for messages and for the
+// systems whose calls take paths; handle is the open folder where there is
+// one (kNoFileHandle otherwise).
+struct OpenFolder {
+    std::string path;
+    FileHandle handle = kNoFileHandle;
+};
+
+// What Inspect found under a name, without following a final link.
+struct FileFacts {
+    bool exists = false;
+    bool regular = false;
+    bool link = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t owner = 0;    // user id; 0 where the system has none
+    unsigned permissions = 0;   // the mode's permission bits (07777)
+};
+
+// The temporary file of one save. name is empty while the file has none
+// (an unnamed file, until NameTemp).
+struct TempFile {
+    FileHandle handle = kNoFileHandle;
+    std::string name;
+};
+
+// A run of bytes to write; borrowed for the call.
+struct ByteRange {
+    const char* data;
+    std::size_t size;
+};
 
 // The steps of a safe replace. Each returns an empty error_code on success;
 // otherwise the code says why (its message() is fit to show the user).
@@ -26,38 +77,139 @@ class FileOps {
 public:
     virtual ~FileOps() = default;
 
-    // Creates and opens for writing a new file whose name is unique in
-    // target's folder and begins with target's name. When target exists,
-    // the new file takes its permissions, so the replaced file keeps them.
-    // Fills tempPath and handle on success; the caller closes the handle.
-    virtual std::error_code CreateTemp(const std::string& target, std::string& tempPath,
-                                       FileHandle& handle) = 0;
-    // Writes all size bytes of data (retrying short writes), or fails.
-    virtual std::error_code Write(FileHandle handle, const char* data, std::size_t size) = 0;
+    // The target of the symbolic link at path, as stored in the link.
+    // std::errc::invalid_argument when path is not a link, and
+    // no_such_file_or_directory when nothing is there.
+    virtual std::error_code ReadLink(const std::string& path, std::string& target) = 0;
+    // Opens the folder at path; fills folder (path and handle).
+    virtual std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) = 0;
+    // What is under name in folder, without following a link there. A name
+    // that does not exist is not an error: facts.exists is then false.
+    virtual std::error_code Inspect(const OpenFolder& folder, const std::string& name,
+                                    FileFacts& facts) = 0;
+    // The names in folder (without "." and "..").
+    virtual std::error_code ListFolder(const OpenFolder& folder,
+                                       std::vector<std::string>& names) = 0;
+    // Creates and opens for writing a new file with permissions 0600 in
+    // folder, to become target: unnamed where the system allows (temp.name
+    // stays empty), otherwise named TempFileName(target, ...) and created
+    // only if no such file exists. The caller closes temp.handle.
+    virtual std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                                       TempFile& temp) = 0;
+    // Sets the permission bits of the open file.
+    virtual std::error_code SetPermissions(FileHandle handle, unsigned permissions) = 0;
+    // Writes all the ranges, in order (retrying short writes), or fails.
+    virtual std::error_code Write(FileHandle handle, const ByteRange* ranges,
+                                  std::size_t count) = 0;
     // Pushes the file's bytes to the disk.
     virtual std::error_code Sync(FileHandle handle) = 0;
+    // Gives an unnamed temp a name (TempFileName(target, ...)) in folder;
+    // does nothing for a temp that has one.
+    virtual std::error_code NameTemp(const OpenFolder& folder, const std::string& target,
+                                     TempFile& temp) = 0;
     // Closes the handle; it is closed even when an error is returned.
     virtual std::error_code Close(FileHandle handle) = 0;
-    // Puts from in target's place in one step (rename over it).
-    virtual std::error_code Replace(const std::string& from, const std::string& target) = 0;
+    // Puts from in to's place in one step (rename over it), both in folder.
+    virtual std::error_code Replace(const OpenFolder& folder, const std::string& from,
+                                    const std::string& to) = 0;
     // Pushes the folder's entries (the rename) to the disk.
-    virtual std::error_code SyncFolder(const std::string& folder) = 0;
-    // Deletes path.
-    virtual std::error_code Remove(const std::string& path) = 0;
+    virtual std::error_code SyncFolder(const OpenFolder& folder) = 0;
+    // Deletes name in folder.
+    virtual std::error_code Remove(const OpenFolder& folder, const std::string& name) = 0;
+    // Closes the folder opened by OpenFolderAt (nothing to report).
+    virtual void CloseFolder(OpenFolder& folder) = 0;
+    // Whether no process with this id runs any more.
+    virtual bool ProcessGone(long pid) = 0;
+    // This process's id, and the user id whose files it may sweep.
+    virtual long ProcessId() = 0;
+    virtual std::uint64_t UserId() = 0;
+    // Permission bits a newly created file gets here (0666 less the umask).
+    virtual unsigned NewFilePermissions() = 0;
 };
 
 // The real file system. A process-wide object without state; never null.
 FileOps& SystemFileOps();
 
+// Hands every step to another FileOps (the real file system by default).
+// Tests, fuzz targets and benchmarks derive from it and override only the
+// steps they change. next must outlive this object.
+class ForwardingFileOps : public FileOps {
+public:
+    explicit ForwardingFileOps(FileOps& next = SystemFileOps()) : next_(next) {}
+
+    std::error_code ReadLink(const std::string& path, std::string& target) override {
+        return next_.ReadLink(path, target);
+    }
+    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
+        return next_.OpenFolderAt(path, folder);
+    }
+    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
+                            FileFacts& facts) override {
+        return next_.Inspect(folder, name, facts);
+    }
+    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
+        return next_.ListFolder(folder, names);
+    }
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
+        return next_.CreateTemp(folder, target, temp);
+    }
+    std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
+        return next_.SetPermissions(handle, permissions);
+    }
+    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
+        return next_.Write(handle, ranges, count);
+    }
+    std::error_code Sync(FileHandle handle) override { return next_.Sync(handle); }
+    std::error_code NameTemp(const OpenFolder& folder, const std::string& target,
+                             TempFile& temp) override {
+        return next_.NameTemp(folder, target, temp);
+    }
+    std::error_code Close(FileHandle handle) override { return next_.Close(handle); }
+    std::error_code Replace(const OpenFolder& folder, const std::string& from,
+                            const std::string& to) override {
+        return next_.Replace(folder, from, to);
+    }
+    std::error_code SyncFolder(const OpenFolder& folder) override { return next_.SyncFolder(folder); }
+    std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
+        return next_.Remove(folder, name);
+    }
+    void CloseFolder(OpenFolder& folder) override { next_.CloseFolder(folder); }
+    bool ProcessGone(long pid) override { return next_.ProcessGone(pid); }
+    long ProcessId() override { return next_.ProcessId(); }
+    std::uint64_t UserId() override { return next_.UserId(); }
+    unsigned NewFilePermissions() override { return next_.NewFilePermissions(); }
+
+private:
+    FileOps& next_;
+};
+
 // The folder part of path: everything before its last separator ('/', and
 // also '\\' on Windows); "." for a bare file name, "/" for a file in the root.
 std::string FolderOf(const std::string& path);
 
-// Makes the file at path hold exactly the size bytes at data, through a
-// temporary file and a rename as described above. data is only read during
-// the call. Returns true on success. On failure returns false and sets reason
-// to a sentence naming the path and the step that failed. A failure while
-// syncing the folder comes after the rename: the new content is then in
-// place, but the reason says it may not survive a power loss.
-bool ReplaceFileContents(const std::string& path, const char* data, std::size_t size,
-                         FileOps& ops, std::string& reason);
+// The name of a save's temporary file for target (a bare file name):
+// "<target>.save-<pid>-<tag>". The pattern is ours alone, and the process id
+// in it lets a later save tell a leftover of a dead process from the
+// temporary file of a save still running.
+std::string TempFileName(const std::string& target, long pid, const std::string& tag);
+
+// Whether name is a temporary file of ours for target (TempFileName's
+// pattern with a six-letter tag); fills pid.
+bool IsTempFileName(const std::string& name, const std::string& target, long& pid);
+
+// How a replace ended.
+enum class ReplaceOutcome {
+    Replaced,     // the new content is in place and on disk
+    Unconfirmed,  // the new content is in place, but the folder sync failed:
+                  // it may not survive a power loss
+    Failed,       // nothing changed: the old file (if any) is as it was
+};
+
+// Makes the file at path (or the file a link at path names) hold exactly the
+// bytes of the ranges, in order, through the steps described above. The
+// ranges are only read during the call. On anything but Replaced, reason is
+// a sentence naming the path and the step that failed, and says what became
+// of the file.
+ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ranges,
+                                   std::size_t count, FileOps& ops, std::string& reason);

@@ -7,6 +7,14 @@
 #include <new>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
+
 #include "AtomicFile.h"
 #include "ByteCoding.h"
 #include "DrivePath.h"
@@ -120,14 +128,21 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
     const auto n = static_cast<std::size_t>(count);
 
     // Check everything before a byte is written: a refused save leaves the
-    // old file alone.
+    // old file alone. Memos are numbered from 1 where people read them.
     try {
-        std::vector<uint16_t> lengths(n);
-        std::size_t size = IndexEnd(n);
+        // The count and the index in one small buffer; every byte of it is
+        // written below, so it starts unfilled. The texts are written from
+        // their own buffers, each with its NUL: no image of the whole file.
+        const std::size_t indexEnd = IndexEnd(n);
+        const auto index = std::make_unique_for_overwrite<char[]>(indexEnd);
+        std::vector<ByteRange> ranges;
+        ranges.reserve(n + 1);
+        ranges.push_back({index.get(), indexEnd});
+        bytecoding::EncodeFixed16(index.get() + kCountOffset, static_cast<uint16_t>(count));
+        std::size_t textAt = indexEnd;
         for (std::size_t i = 0; i < n; ++i) {
             const char* text = table[i].text.get();
             if (text == nullptr) {
-                // Memos are numbered from 1 wherever a person reads them.
                 return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) +
                                         " has no text; nothing was saved");
             }
@@ -137,32 +152,26 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
                                         std::to_string(length) + " bytes long; a memo holds at most " +
                                         std::to_string(kMaxTextLength) + ", nothing was saved");
             }
-            lengths[i] = static_cast<uint16_t>(length);
-            size += length + kTerminatorSize;
-        }
-
-        // The whole file, built in memory and written in one go.
-        // Every byte of the image is written below, so it starts unfilled.
-        const auto image = std::make_unique_for_overwrite<char[]>(size);
-        char* const base = image.get();
-        bytecoding::EncodeFixed16(base + kCountOffset, static_cast<uint16_t>(count));
-        std::size_t textAt = IndexEnd(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            char* record = base + RecordPosition(i);
+            char* record = index.get() + RecordPosition(i);
             bytecoding::EncodeFixed16(record + kRecordIdOffset, static_cast<uint16_t>(table[i].id));
-            bytecoding::EncodeFixed16(record + kRecordLengthOffset, lengths[i]);
+            bytecoding::EncodeFixed16(record + kRecordLengthOffset, static_cast<uint16_t>(length));
             bytecoding::EncodeFixed32(record + kRecordTextOffset, static_cast<uint32_t>(textAt));
-            std::memcpy(base + textAt, table[i].text.get(), lengths[i] + kTerminatorSize);
-            textAt += lengths[i] + kTerminatorSize;
+            ranges.push_back({text, length + kTerminatorSize});
+            textAt += length + kTerminatorSize;
         }
 
         std::string reason;
-        if (!ReplaceFileContents(path, base, size, ops, reason)) {
-            return MemoStatus::Fail(std::move(reason));
+        switch (ReplaceFileContents(path, ranges.data(), ranges.size(), ops, reason)) {
+        case ReplaceOutcome::Replaced:
+            return MemoStatus::Ok();
+        case ReplaceOutcome::Unconfirmed:
+            return MemoStatus::Unconfirmed(std::move(reason));
+        case ReplaceOutcome::Failed:
+            break;
         }
-        return MemoStatus::Ok();
+        return MemoStatus::Fail(std::move(reason));
     } catch (const std::bad_alloc&) {
-        return MemoStatus::Fail(where + "not enough memory to save; the old file is unchanged");
+        return MemoStatus::Fail(where + "not enough memory to save; nothing was written");
     }
 }
 
@@ -171,39 +180,175 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 
 namespace {
 
-// Closes a C stream when the reader is done with it.
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// Where the reader takes its bytes from: a file, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The source's size in bytes.
+    virtual std::size_t Size() const = 0;
+    // Reads the ranges' bytes, back to back from offset, each range filled
+    // in turn (the texts' own buffers). Returns how many bytes arrived
+    // (fewer at the end of the source), or -1 with errno set.
+    virtual long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) = 0;
+
+protected:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = default;
+    ByteSource& operator=(const ByteSource&) = default;
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// The stream's size in bytes, or -1 when it cannot be told. Leaves the
-// position at the start.
-long long StreamSize(std::FILE* file) {
+// Bytes in memory, borrowed for the source's life.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const char* data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t Size() const override { return size_; }
+    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override {
+        std::size_t at = offset;
+        for (std::size_t i = 0; i < count && at < size_; ++i) {
+            const std::size_t n = std::min(ranges[i].size, size_ - at);
+            if (n > 0) {
+                std::memcpy(const_cast<char*>(ranges[i].data), data_ + at, n);
+            }
+            at += n;
+        }
+        return static_cast<long long>(std::max(at, offset) - offset);
+    }
+
+private:
+    const char* data_;
+    std::size_t size_;
+};
+
+// A file opened for positional reads: each read names its offset, so the
+// reader never seeks and never copies through a stream's buffer.
+class PositionalFile final : public ByteSource {
+public:
+    PositionalFile() = default;
+    ~PositionalFile() { Close(); }
+    PositionalFile(const PositionalFile&) = delete;
+    PositionalFile& operator=(const PositionalFile&) = delete;
+
+    // Opens path; 0 on success, otherwise the errno value. Anything but a
+    // regular file is refused (ENODEV stands for "not a regular file"); a
+    // FIFO is refused without waiting for a writer.
+    int Open(const char* path);
+    // The file's size when it was opened.
+    std::size_t Size() const override { return size_; }
+    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override;
+
+private:
+    void Close();
 #ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long long size = _ftelli64(file);
-    if (_fseeki64(file, 0, SEEK_SET) != 0) {
-        return -1;
-    }
+    std::FILE* file_ = nullptr;
 #else
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long long size = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return -1;
-    }
+    int fd_ = -1;
 #endif
-    return size;
+    std::size_t size_ = 0;
+};
+
+#ifdef _WIN32
+
+int PositionalFile::Open(const char* path) {
+    errno = 0;
+    file_ = std::fopen(path, "rb");
+    if (file_ == nullptr) {
+        return errno != 0 ? errno : EIO;
+    }
+    if (_fseeki64(file_, 0, SEEK_END) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    const long long size = _ftelli64(file_);
+    if (size < 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    size_ = static_cast<std::size_t>(size);
+    return 0;
 }
 
-// Reads up to size bytes into dst; returns how many arrived.
-std::size_t ReadUpTo(std::FILE* file, char* dst, std::size_t size) {
-    return size == 0 ? 0 : std::fread(dst, 1, size, file);
+long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
+    if (_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) {
+        return -1;
+    }
+    long long total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        char* into = const_cast<char*>(ranges[i].data);
+        const std::size_t got = ranges[i].size == 0 ? 0 : std::fread(into, 1, ranges[i].size, file_);
+        total += static_cast<long long>(got);
+        if (got < ranges[i].size) {
+            return std::ferror(file_) ? -1 : total;
+        }
+    }
+    return total;
 }
+
+void PositionalFile::Close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+#else
+
+int PositionalFile::Open(const char* path) {
+    fd_ = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    }
+    size_ = static_cast<std::size_t>(info.st_size);
+    return 0;
+}
+
+long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
+    // preadv straight into the ranges' buffers; a short read (a signal, or
+    // the end of the file) resumes where it stopped.
+    iovec vectors[IOV_MAX];
+    std::size_t next = 0;  // first range not wholly read
+    std::size_t skip = 0;  // bytes of ranges[next] already read
+    long long total = 0;
+    while (next < count) {
+        int used = 0;
+        for (std::size_t i = next; i < count && used < IOV_MAX; ++i) {
+            const std::size_t from = i == next ? skip : 0;
+            vectors[used++] = {const_cast<char*>(ranges[i].data) + from, ranges[i].size - from};
+        }
+        const ssize_t got = preadv(fd_, vectors, used, static_cast<off_t>(offset) + total);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;  // the end of the file
+        }
+        total += got;
+        auto left = static_cast<std::size_t>(got);
+        while (next < count && left >= ranges[next].size - skip) {
+            left -= ranges[next].size - skip;
+            ++next;
+            skip = 0;
+        }
+        skip += left;
+    }
+    return total;
+}
+
+void PositionalFile::Close() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+#endif
 
 // One index record as stored.
 struct Record {
@@ -219,8 +364,8 @@ Record DecodeRecord(const char* bytes) {
             bytecoding::DecodeSigned32(bytes + kRecordTextOffset)};
 }
 
-// Records are numbered from 1 in what people read, as memos are everywhere
-// else they are shown.
+// Records are numbered from 1 where people read them: the second of two is
+// "index record 2 of 2".
 std::string RecordName(std::size_t index, std::size_t count) {
     return "index record " + std::to_string(index + 1) + " of " + std::to_string(count);
 }
@@ -251,52 +396,120 @@ std::string RecordFault(const Record& record, std::size_t fileSize) {
            std::to_string(fileSize) + " bytes)";
 }
 
-}  // namespace
+// Texts whose records have been checked, waiting to be read together: each
+// into its own buffer of exactly its length plus one, in one positional read
+// while they lie back to back in the file (as the writer lays them).
+class TextBatch {
+public:
+    struct Text {
+        std::unique_ptr<char[]> buffer;
+        std::size_t length;
+        std::size_t offset;
+        int16_t id;
+        std::size_t record;  // its index record, for messages
+    };
 
-int ReadMemoFile(MemoTable& table, const char* path) {
-    MemoStatus ignored;
-    return ReadMemoFile(table, path, ignored);
+    TextBatch() {
+        texts_.reserve(kMaxBatch);
+        ranges_.reserve(kMaxBatch);
+    }
+
+    bool Empty() const { return texts_.empty(); }
+    // Whether a text at offset can join the batch.
+    bool Takes(std::size_t offset) const {
+        return texts_.empty() || (texts_.size() < kMaxBatch && offset == end_);
+    }
+    void Add(Text text) {
+        if (texts_.empty()) {
+            start_ = text.offset;
+        }
+        end_ = text.offset + text.length + memofile::kTerminatorSize;
+        ranges_.push_back({text.buffer.get(), text.length + memofile::kTerminatorSize});
+        texts_.push_back(std::move(text));
+    }
+    // Reads the batch and moves its texts into table from slot `filled` on,
+    // advancing filled, up to the first that did not arrive whole or lacks
+    // its NUL. Returns false with fault set at such a text, or on a read
+    // error (errno set, fault empty).
+    bool ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled, std::size_t count,
+                  const std::string& where, std::string& fault);
+
+private:
+    static constexpr std::size_t kMaxBatch = 1024;
+    std::vector<Text> texts_;
+    std::vector<ByteRange> ranges_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+};
+
+bool TextBatch::ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled,
+                         std::size_t count, const std::string& where, std::string& fault) {
+    const long long got = file.ReadAt(start_, ranges_.data(), ranges_.size());
+    if (got < 0) {
+        return false;
+    }
+    // A file that shrank since its size was taken ends where reading did.
+    const std::size_t arrived = start_ + static_cast<std::size_t>(got);
+    bool ok = true;
+    for (Text& text : texts_) {
+        const std::size_t end = text.offset + text.length + memofile::kTerminatorSize;
+        if (end > arrived) {
+            const Record record{text.id, static_cast<int16_t>(text.length),
+                                static_cast<int32_t>(text.offset)};
+            fault = where + RecordName(text.record, count) + ": " + RecordFault(record, arrived);
+            ok = false;
+            break;
+        }
+        char* bytes = text.buffer.get();
+        if (bytes[text.length] != '\0') {
+            fault = where + RecordName(text.record, count) + ": text at offset " +
+                    std::to_string(text.offset) + " has no NUL after its " +
+                    std::to_string(text.length) + " bytes";
+            ok = false;
+            break;
+        }
+        MemoEntry& slot = table[filled];
+        // A NUL inside the text ends it, as everywhere else in the program;
+        // the buffer is sized to what is kept.
+        const void* nul = std::memchr(bytes, '\0', text.length);
+        if (nul == nullptr) {
+            slot.text = std::move(text.buffer);
+        } else {
+            slot.text = CopyText(bytes, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes));
+        }
+        slot.id = text.id;
+        ++filled;
+    }
+    texts_.clear();
+    ranges_.clear();
+    return ok;
 }
 
-int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
+// Fills table from slot 0 on with the memos of the memo database in file.
+// Slots past those it fills are not touched. Returns how many it filled.
+int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
+                   MemoStatus& diagnosis) {
     using namespace memofile;
-    FreeMemoTexts(table);
-    ResetMemoTable(table);
     diagnosis = MemoStatus::Ok();
-    const std::string where = std::string(path) + ": ";
-
-    errno = 0;
-    FilePtr file(std::fopen(path, "rb"));
-    if (!file) {
-        const int error = errno;
-        if (error == ENOENT) {
-            diagnosis = MemoStatus::Missing(where + "no such file");
-        } else {
-            diagnosis = MemoStatus::Fail(where + "cannot open: " + std::strerror(error));
-        }
-        return 0;
-    }
-    const long long sizeOrError = StreamSize(file.get());
-    if (sizeOrError < 0) {
-        diagnosis = MemoStatus::Fail(where + "cannot tell the file's size: " + std::strerror(errno));
-        return 0;
-    }
-    auto fileSize = static_cast<std::size_t>(sizeOrError);
+    std::size_t fileSize = file.Size();
+    std::size_t filled = 0;
 
     auto readFailure = [&] {
         diagnosis = MemoStatus::Fail(where + "cannot read: " + std::strerror(errno));
-        return 0;
+        return static_cast<int>(filled);
     };
 
     try {
-        // The count and the index, no more than the file holds. Buffers are
-        // not zero-filled: only bytes that arrived from the file are looked at.
-        std::size_t room = std::min(fileSize, IndexEnd(kMaxCount));
-        auto bytes = std::make_unique_for_overwrite<char[]>(room);
-        std::size_t have = ReadUpTo(file.get(), bytes.get(), std::min(fileSize, kHeaderSize));
-        if (std::ferror(file.get())) {
+        // The count and the index, no more than the file holds, into one
+        // small buffer. Only bytes that arrived from the file are looked at.
+        const std::size_t room = std::min(fileSize, IndexEnd(kMaxCount));
+        auto index = std::make_unique_for_overwrite<char[]>(room);
+        const ByteRange whole{index.get(), room};
+        const long long got = file.ReadAt(0, &whole, 1);
+        if (got < 0) {
             return readFailure();
         }
+        const auto have = static_cast<std::size_t>(got);
         if (have == 0) {
             diagnosis = MemoStatus::Fail(where + "the file is empty");
             return 0;
@@ -305,85 +518,53 @@ int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
             diagnosis = MemoStatus::Fail(where + "the file ends inside the memo count");
             return 0;
         }
-        const int count = bytecoding::DecodeSigned16(bytes.get() + kCountOffset);
+        const int count = bytecoding::DecodeSigned16(index.get() + kCountOffset);
         if (count < 0 || count > kMaxCount) {
             diagnosis = MemoStatus::Fail(where + "the memo count is " + std::to_string(count) +
                                          "; a file holds 0 to " + std::to_string(kMaxCount));
             return 0;
         }
         const auto n = static_cast<std::size_t>(count);
-        const std::size_t indexWanted = std::min(fileSize, IndexEnd(n));
-        have += ReadUpTo(file.get(), bytes.get() + have, indexWanted - kHeaderSize);
-        if (std::ferror(file.get())) {
-            return readFailure();
-        }
         // A file that shrank since its size was taken ends where reading did.
-        if (have < indexWanted) {
+        if (have < room) {
             fileSize = have;
         }
 
-        // First pass: records whose length and offset fit the file, up to
-        // the first that does not, and how far into the file their texts go.
-        const std::size_t whole = (have - kHeaderSize) / kRecordSize;
-        std::size_t usable = 0;
-        std::string fault;
-        std::size_t extent = have;
-        for (; usable < std::min(n, whole); ++usable) {
-            const Record record = DecodeRecord(bytes.get() + RecordPosition(usable));
+        // One pass over the records: each checked against the file's size,
+        // given its exact buffer and read with its neighbours, up to the
+        // first record that does not fit.
+        const std::size_t records = std::min(n, (have - kHeaderSize) / kRecordSize);
+        std::string fault;        // the first text that could not be read whole
+        std::string recordFault;  // the first record that does not fit the file
+        TextBatch batch;
+        for (std::size_t i = 0; i < records; ++i) {
+            const Record record = DecodeRecord(index.get() + RecordPosition(i));
             if (!RecordFits(record, fileSize)) {
-                fault = where + RecordName(usable, n) + ": " + RecordFault(record, fileSize);
+                recordFault = where + RecordName(i, n) + ": " + RecordFault(record, fileSize);
                 break;
             }
-            extent = std::max(extent, static_cast<std::size_t>(record.offset) +
-                                          static_cast<std::size_t>(record.length) +
-                                          kTerminatorSize);
-        }
-        if (fault.empty() && usable < n) {
-            fault = where + "the file ends inside the index, at " + RecordName(usable, n) +
-                    " (the file has " + std::to_string(fileSize) + " bytes)";
-        }
-
-        // The texts: read on from the end of the index to the last byte a
-        // usable record needs, in one go.
-        if (extent > have) {
-            if (extent > room) {
-                auto bigger = std::make_unique_for_overwrite<char[]>(extent);
-                std::memcpy(bigger.get(), bytes.get(), have);
-                bytes = std::move(bigger);
-                room = extent;
-            }
-            have += ReadUpTo(file.get(), bytes.get() + have, extent - have);
-            if (std::ferror(file.get())) {
-                return readFailure();
-            }
-        }
-
-        // Second pass: fill the slots, stopping at the first text that is
-        // not where its record says or lacks its NUL.
-        std::size_t filled = 0;
-        for (; filled < usable; ++filled) {
-            const Record record = DecodeRecord(bytes.get() + RecordPosition(filled));
             const auto offset = static_cast<std::size_t>(record.offset);
             const auto length = static_cast<std::size_t>(record.length);
-            if (!RecordFits(record, have)) {
-                fault = where + RecordName(filled, n) + ": " + RecordFault(record, have);
+            if (!batch.Takes(offset) && !batch.ReadInto(file, table, filled, n, where, fault)) {
+                if (fault.empty()) {
+                    return readFailure();
+                }
                 break;
             }
-            const char* text = bytes.get() + offset;
-            if (text[length] != '\0') {
-                fault = where + RecordName(filled, n) + ": text at offset " +
-                        std::to_string(offset) + " has no NUL after its " +
-                        std::to_string(length) + " bytes";
-                break;
-            }
-            // A NUL inside the text ends it, as everywhere else in the
-            // program; the buffer is sized to what is kept.
-            MemoEntry& slot = table[filled];
-            const void* nul = std::memchr(text, '\0', length);
-            slot.text = CopyText(text, nul == nullptr ? length
-                                                      : static_cast<std::size_t>(
-                                                            static_cast<const char*>(nul) - text));
-            slot.id = record.id;
+            batch.Add({std::unique_ptr<char[]>(new char[length + kTerminatorSize]), length, offset,
+                       record.id, i});
+        }
+        // The texts gathered before the loop ended come before any fault.
+        if (fault.empty() && !batch.Empty() &&
+            !batch.ReadInto(file, table, filled, n, where, fault) && fault.empty()) {
+            return readFailure();
+        }
+        if (fault.empty()) {
+            fault = std::move(recordFault);
+        }
+        if (fault.empty() && records < n) {
+            fault = where + "the file ends inside the index, at " + RecordName(records, n) +
+                    " (the file has " + std::to_string(fileSize) + " bytes)";
         }
         if (!fault.empty()) {
             diagnosis = MemoStatus::Fail(std::move(fault));
@@ -394,5 +575,46 @@ int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
         ResetMemoTable(table);
         diagnosis = MemoStatus::Fail(where + "not enough memory to read the file");
         return 0;
+    }
+}
+
+}  // namespace
+
+int ReadMemoFile(MemoTable& table, const char* path) {
+    MemoStatus ignored;
+    return ReadMemoFile(table, path, ignored);
+}
+
+int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
+    FreeMemoTexts(table);
+    ResetMemoTable(table);
+    diagnosis = MemoStatus::Ok();
+    const std::string where = std::string(path) + ": ";
+
+    PositionalFile file;
+    if (const int error = file.Open(path); error != 0) {
+        if (error == ENOENT) {
+            diagnosis = MemoStatus::Missing(where + "no such file");
+        } else if (error == ENODEV) {
+            diagnosis = MemoStatus::Fail(where + "not a regular file");
+        } else {
+            diagnosis = MemoStatus::Fail(where + "cannot open: " + std::strerror(error));
+        }
+        return 0;
+    }
+    return ReadFromSource(table, file, where, diagnosis);
+}
+
+int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
+                  MemoStatus& diagnosis) {
+    MemorySource bytes(data, size);
+    return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
+}
+
+void ClearMemoSlots(MemoTable& table, int count) {
+    const auto end = static_cast<std::size_t>(std::clamp(count, 0, MAX_MEMOS));
+    for (std::size_t i = 0; i < end; ++i) {
+        table[i].text.reset();
+        table[i].id = 0;
     }
 }

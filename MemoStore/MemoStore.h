@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,14 +35,20 @@ using MemoTable = std::array<MemoEntry, MAX_MEMOS>;
 // `missing` tells a file that is simply not there (the window stays silent:
 // there is nothing saved yet) from one that is there but damaged or unreadable
 // (the window shows the reason).
+// `unconfirmed` marks a save that did replace the file, but whose last step
+// (syncing the folder after the rename) failed: the memos are saved, yet may
+// not be on disk if the power fails now. It is not ok, so a caller that does
+// not look at it still reports a problem; one that does can say what is true.
 struct MemoStatus {
     bool ok = true;
     std::string reason;
     bool missing = false;
+    bool unconfirmed = false;
     explicit operator bool() const { return ok; }
     static MemoStatus Ok() { return {}; }
     static MemoStatus Fail(std::string why) { return {false, std::move(why)}; }
     static MemoStatus Missing(std::string why) { return {false, std::move(why), true}; }
+    static MemoStatus Unconfirmed(std::string why) { return {false, std::move(why), false, true}; }
 };
 
 // Identifier of a text (bytes before its NUL): 151..32598.
@@ -77,12 +84,17 @@ void ResetMemoTable(MemoTable& table);
 std::string MemoFilePath();
 
 // Writes slots 0..count-1 to path through a temporary file in the same folder
-// that replaces the target only when everything was written and synced.
-// On failure the old file is untouched and the reason says why.
+// that replaces the target only when everything was written and synced
+// (AtomicFile.h: the temporary file is unreadable to others, a link at path
+// is saved through to the file it names and kept).
+// On failure the old file is untouched and the reason says why; a reason
+// never claims an old file is unchanged when there was none. When only the
+// folder sync after the rename failed, the result is `unconfirmed`.
 //  - Refused with nothing written: count outside 0..MAX_MEMOS, a slot below
 //    count without a text, a text longer than 32,767 bytes (the length field
 //    cannot carry it).
-//  - Creates no folder: a missing folder is a failure.
+//  - Creates no folder: a missing folder is a failure that names it.
+//  - Memos are numbered from 1 in reasons ("memo 1" is slot 0).
 //  - The bytes of a successful save are exactly the file format
 //    (MemoFileFormat.h): texts right after the index, in index order.
 // The table is only read, during the call.
@@ -102,7 +114,8 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 // with its NUL. Reading stops at the first damaged record and keeps the
 // records before it (returning how many), so a file damaged near its end
 // still yields its good memos; diagnosis says what is wrong and in which
-// record. A damaged count or an empty/short file fills nothing.
+// record (numbered from 1: "index record 2 of 2" is the second). A damaged
+// count or an empty/short file fills nothing.
 //
 // Texts are taken from wherever their offsets point; bytes no record points
 // to are ignored; identifiers are kept exactly as stored. A NUL inside a
@@ -115,3 +128,17 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 // with a reason for a file that is damaged or cannot be read.
 int ReadMemoFile(MemoTable& table, const char* path);
 int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis);
+
+// The same reader over a memo database held in memory (size bytes at data,
+// read only during the call); name stands for the file in the diagnosis.
+// Unlike ReadMemoFile it does not empty the table first: it fills slots 0 on
+// (releasing any text they held) and leaves the slots past the returned
+// count as they were. A caller that reuses one table clears the slots it
+// used with ClearMemoSlots, and need not walk all MAX_MEMOS slots per read.
+// `missing` is never set.
+int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
+                  MemoStatus& diagnosis);
+
+// Releases the texts of slots 0..count-1 and marks them empty (count is
+// clamped to 0..MAX_MEMOS); the other slots are not looked at.
+void ClearMemoSlots(MemoTable& table, int count);

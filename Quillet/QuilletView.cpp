@@ -219,7 +219,13 @@ void CQuilletView::OnDeleteMemo() {
 void CQuilletView::OnSaveFile() {
     const std::string path = MemoFilePath();
     const MemoStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos);
-    if (!saved) ReportFailure("Save File could not save the memos.", saved.reason + ".");
+    // Only the folder sync after the rename failed: the memos are in the
+    // file, and the user must not be told otherwise.
+    if (!saved) {
+        ReportFailure(saved.unconfirmed ? "Save File saved the memos, but they may not be on disk yet."
+                                        : "Save File could not save the memos.",
+                      saved.reason + ".");
+    }
 }
 
 void CQuilletView::OnLoadFile() {

@@ -47,6 +47,8 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp)
   target_link_libraries(quillet_view_tests PRIVATE
     quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+  # The store's test helpers (a file-size limit standing in for a full disk).
+  target_include_directories(quillet_view_tests PRIVATE ${PROJECT_SOURCE_DIR}/MemoStore/tests)
   gtest_discover_tests(quillet_view_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -8,6 +8,8 @@
 // start-up benchmark times the program to its first shown window with it, and
 // the process tests use it to run the program where nobody can close a
 // window. Nothing else changes: start-up and the exit step run as usual.
+#include <csignal>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -44,6 +46,11 @@ void InstallExitAfterFirstShow() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // Under a file-size limit a write past it must fail (EFBIG) and take the
+    // normal failure path, not end the program with its files half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     AfxSetResources(&QuilletResources());
     if (!qEnvironmentVariableIsEmpty("QUILLET_EXIT_AFTER_SHOW")) qAddPreRoutine(&InstallExitAfterFirstShow);
     return AfxWinMain(argc, argv);

@@ -1,7 +1,13 @@
 // Reading and saving the memo database file, against what the same bytes
-// cost the file system alone. Prints the two ratios at the end:
-//   read:  ReadMemoFile / read the file's bytes into memory    (target <= 2)
-//   write: WriteMemoFile / write them to a temp file, fsync, rename (target <= 1.5)
+// cost the file system alone. The benchmarks run interleaved (repetitions in
+// random order) so that a busy moment of the shared machine falls on all of
+// them alike. Prints the ratios at the end:
+//   read:  ReadMemoFile / read the bytes + one new and memcpy per text (target <= 1.1)
+//   write: WriteMemoFile / write the bytes to a temp file, fsync, rename,
+//          fsync the folder (target <= 1.05)
+// and then the peak resident memory of reading 10,000 memos of 32,767 bytes,
+// against the size of the texts themselves (target <= 1.15). Set
+// MEMO_BENCH_NO_PEAK to skip that part (it writes a 328 MB file).
 #include "MemoStore.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +15,7 @@
 #include "BenchRatio.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -119,20 +127,28 @@ void BM_ReadFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
 }
 
+// The least a safe save does: the file's bytes (already in one buffer) to a
+// temporary file, fsync, rename over the target, fsync the folder.
 void BM_WriteBaseline(benchmark::State& state) {
     Fixture& f = Shared();
     const std::vector<char> bytes = ReadAllBytes(f.path, f.fileSize);
     const std::string target = (f.folder / "baseline.dat").string();
     const std::string temp = target + ".tmp";
     for (auto _ : state) {
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const bool ok = fd >= 0 &&
-                        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                        fsync(fd) == 0;
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = fd >= 0 &&
+                  write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  fsync(fd) == 0;
         if (fd >= 0) {
             close(fd);
         }
-        if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+        const int folder = open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && folder >= 0 && fsync(folder) == 0;
+        if (folder >= 0) {
+            close(folder);
+        }
+        if (!ok) {
             state.SkipWithError("baseline write failed");
         }
     }
@@ -160,12 +176,143 @@ MEMO_BENCHMARK(BM_ReadMemoFile);
 MEMO_BENCHMARK(BM_WriteBaseline);
 MEMO_BENCHMARK(BM_WriteMemoFile);
 
+// ---------------------------------------------------------------------------
+// Peak resident memory of reading the largest file the format allows.
+
+constexpr std::size_t kLongText = 32767;
+
+// The process's resident set now and at its peak, in kB (from /proc).
+struct Resident {
+    long now = -1;
+    long peak = -1;
+};
+Resident ReadResident() {
+    Resident r;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return r;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        std::sscanf(line, "VmRSS: %ld kB", &r.now);
+        std::sscanf(line, "VmHWM: %ld kB", &r.peak);
+    }
+    std::fclose(status);
+    return r;
+}
+
+// Runs work in a child process whose peak resident memory is reset just
+// before it, and returns by how many kB the peak rose (-1 when unknown).
+template <typename Work>
+long PeakGrowth(Work work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        // "5" resets the peak to the present resident set.
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        const Resident before = ReadResident();
+        const bool ok = work();
+        const Resident after = ReadResident();
+        long growth = ok && before.now >= 0 && after.peak >= 0 ? after.peak - before.now : -1;
+        (void)!write(pipeFds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long growth = -1;
+    if (child < 0 || read(pipeFds[0], &growth, sizeof growth) != sizeof growth) {
+        growth = -1;
+    }
+    close(pipeFds[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    return growth;
+}
+
+void PrintPeakMemory() {
+    if (std::getenv("MEMO_BENCH_NO_PEAK") != nullptr) {
+        return;
+    }
+    const fs::path folder =
+        fs::temp_directory_path() / ("memo_bench_peak_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "Ostrel.dat").string();
+    std::size_t textBytes = 0;
+    {
+        auto table = std::make_unique<MemoTable>();
+        int count = 0;
+        std::string text(kLongText, 'x');
+        for (int i = 0; i < kMemos; ++i) {
+            text[static_cast<std::size_t>(i) % kLongText] = static_cast<char>('a' + i % 26);
+            AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
+            textBytes += kLongText + 1;
+        }
+        if (!WriteMemoFile(path.c_str(), count, *table)) {
+            std::printf("peak memory: cannot write %s\n", path.c_str());
+            fs::remove_all(folder);
+            return;
+        }
+    }
+    const auto fileSize = static_cast<std::size_t>(fs::file_size(path));
+    const long reader = PeakGrowth([&] {
+        auto table = std::make_unique<MemoTable>();
+        return ReadMemoFile(*table, path.c_str()) == kMemos;
+    });
+    // The floor: only the texts, each read straight into its own buffer.
+    const long floor = PeakGrowth([&] {
+        std::vector<std::unique_ptr<char[]>> texts(kMemos);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < texts.size() && ok; ++i) {
+            texts[i].reset(new char[kLongText + 1]);
+            const auto at = static_cast<off_t>(2 + 8 * kMemos + i * (kLongText + 1));
+            ok = pread(fd, texts[i].get(), kLongText + 1, at) ==
+                 static_cast<ssize_t>(kLongText + 1);
+        }
+        close(fd);
+        benchmark::DoNotOptimize(texts.data());
+        return ok;
+    });
+    fs::remove_all(folder);
+    const double texts = static_cast<double>(textBytes) / 1024.0;
+    std::printf("peak memory, %d x %zu-byte memos (file %zu bytes): texts %.0f kB\n", kMemos,
+                kLongText, fileSize, texts);
+    std::printf("peak memory: ReadMemoFile %ld kB, ratio %.2f to the texts (target <= 1.15) %s\n",
+                reader, static_cast<double>(reader) / texts,
+                static_cast<double>(reader) / texts <= 1.15 ? "ok" : "OVER TARGET");
+    std::printf("peak memory: floor (pread into one buffer per text) %ld kB, ratio %.2f\n", floor,
+                static_cast<double>(floor) / texts);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
-        reporter.PrintRatio("read", "BM_ReadMemoFile", "BM_ReadBaseline", 2.0);
-        reporter.PrintRatio("read (allocator floor)", "BM_ReadFloor", "BM_ReadBaseline", 2.0);
-        reporter.PrintRatio("write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.5);
+    // Interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (char* arg : args) {
+        given = given || std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
+    }
+    if (!given) {
+        args.push_back(interleave);
+    }
+    int count = static_cast<int>(args.size());
+    const int status = RunWithRatios(count, args.data(), [](const RatioReporter& reporter) {
+        reporter.PrintRatio("read", "BM_ReadMemoFile", "BM_ReadFloor", 1.1);
+        reporter.PrintRatio("read (allocator floor) / bare read", "BM_ReadFloor", "BM_ReadBaseline");
+        reporter.PrintRatio("write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.05);
     });
+    PrintPeakMemory();
+    return status;
 }

@@ -5,5 +5,7 @@
 add_fuzz_target(fuzz_generator_text
   ${CMAKE_CURRENT_LIST_DIR}/generator_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/MemoGenerator/CrlfText.cpp
+  ${PROJECT_SOURCE_DIR}/MemoGenerator/GuardedOpen.cpp
   ${PROJECT_SOURCE_DIR}/MemoGenerator/TestMemoGenerator.cpp
+  ${PROJECT_SOURCE_DIR}/MemoStore/AtomicFile.cpp
   INCLUDES ${PROJECT_SOURCE_DIR}/MemoGenerator ${PROJECT_SOURCE_DIR}/MemoStore)

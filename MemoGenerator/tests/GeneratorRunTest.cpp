@@ -342,29 +342,38 @@ TEST_F(GeneratorRunTest, GenerateRunsOnceAndOnlyWhereTheMemosFit) {
     EXPECT_TRUE(run.Close());
 }
 
+#ifndef _WIN32
 TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
     WriteBytes(source_, Characters(50));
-    memoLog_ = "/dev/full";
-    const MemoStatus status = Fill({10, 5, 0});
+    MemoStatus status;
+    {
+        // Room for the identifier log (10 short lines) but not for the memo
+        // log (10 lines of 21 bytes): the disk fills up while it is written.
+        const FileSizeLimit full(128);
+        status = Fill({10, 5, 0});
+    }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("/dev/full: cannot write"), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find(memoLog_ + ": cannot write"), std::string::npos) << status.reason;
     EXPECT_EQ(count_, 10);
     // The other log is whole.
     const std::string idLog = ReadBytes(idLog_);
     EXPECT_EQ(std::count(idLog.begin(), idLog.end(), '\n'), 10);
 }
+#endif
 
+// A folder as the source is refused when the run's files open (where the
+// system would not refuse it, reading it fails instead); either way the run
+// reports the source and generates nothing.
 TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
     source_ = folder_.string();
     TestMemoRun run;
-    if (!run.Open(source_, idLog_, memoLog_)) {
-        GTEST_SKIP() << "a folder does not open as a file here";
-    }
+    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
     const MemoStatus status = run.Prepare({1, 1, 0});
-    EXPECT_NE(status.reason.find(source_ + ": cannot read"), std::string::npos) << status.reason;
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason.rfind(source_ + ": ", 0), 0u) << status.reason;
+    if (!opened) {
+        EXPECT_EQ(opened.reason, source_ + ": not a regular file; not used");
+    }
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
 }
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "FileSizeLimit.h"
+
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,3 +52,4 @@ protected:
 
     std::filesystem::path folder_;
 };
+

@@ -91,10 +91,12 @@ TEST_F(CrlfTextTest, ReaderNamesAMissingFile) {
 }
 
 TEST_F(CrlfTextTest, ReaderReportsAReadError) {
-    // A folder opens as a stream on some systems and then fails to read.
+    // A folder is refused when opened; a regular file that fails to read is
+    // the memory of this process as Linux shows it (offset 0 is never
+    // mapped, so reading there fails with EIO).
     CrlfReader reader;
-    if (!reader.Open(folder_.string())) {
-        GTEST_SKIP() << "a folder does not open as a file here";
+    if (!reader.Open("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc/self/mem to read here";
     }
     EXPECT_EQ(reader.Get(), EOF);
     const MemoStatus status = reader.Status();
@@ -148,16 +150,22 @@ TEST_F(CrlfTextTest, WriterNamesAFileItCannotCreate) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+#ifndef _WIN32
+// A disk that fills up while the log is written. (A device such as
+// /dev/full is no log at all: it is refused when opened.)
 TEST_F(CrlfTextTest, WriterReportsAFullDisk) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
+    const std::string path = PathOf("memoout.txt");
     CrlfWriter writer;
-    ASSERT_TRUE(writer.Open("/dev/full"));
+    ASSERT_TRUE(writer.Open(path));
     writer.Write("buffered until the flush\n");
-    const MemoStatus status = writer.Close();
+    MemoStatus status;
+    {
+        const FileSizeLimit full(4);
+        status = writer.Close();
+    }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("/dev/full: cannot write"), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find(path + ": cannot write"), std::string::npos) << status.reason;
 }
+#endif
 
 }  // namespace

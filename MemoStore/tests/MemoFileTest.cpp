@@ -1,85 +1,18 @@
-// The memo database file: golden bytes, reading, writing, damage and failed
-// saves.
+// The memo database file: golden bytes, reading, writing, damage and
+// refused saves. Saves that fail on the way are in MemoSaveTest.cpp.
 #include "AtomicFile.h"
+#include "MemoFileFixture.h"
 #include "MemoStore.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <random>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
-namespace fs = std::filesystem;
+using namespace memofiletest;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values) {
-        bytes.push_back(static_cast<char>(v));
-    }
-    return bytes;
-}
-
-// The two-memo example: "abc" with id 0x6202 and "" with id 0x0097.
-const std::string kExample = Bytes({0x02, 0x00,                                      //
-                                    0x02, 0x62, 0x03, 0x00, 0x12, 0x00, 0x00, 0x00,  //
-                                    0x97, 0x00, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  //
-                                    'a', 'b', 'c', 0x00,                             //
-                                    0x00});
-
-// A fresh folder per test, removed afterwards, with helpers for the files in it.
-class MemoFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        static const unsigned run = std::random_device{}();
-        folder = fs::temp_directory_path() /
-                 ("memo_file_test_" + std::to_string(run) + "_" + std::to_string(serial++));
-        fs::create_directories(folder);
-        path = (folder / "Ostrel.dat").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    static std::string Slurp(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return bytes;
-    }
-    static void Put(const std::string& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void Append(const std::string& text, int id) {
-        AppendMemo(text.c_str(), static_cast<uint16_t>(id), count, table);
-    }
-    int Read(MemoStatus& diagnosis) { return ReadMemoFile(table, path.c_str(), diagnosis); }
-    MemoStatus Write() { return WriteMemoFile(path.c_str(), count, table); }
-
-    fs::path folder;
-    std::string path;
-    std::unique_ptr<MemoTable> owner = std::make_unique<MemoTable>();
-    MemoTable& table = *owner;
-    int count = 0;
-};
 
 TEST_F(MemoFileTest, WritesTheExampleByteForByte) {
     Append("abc", 0x6202);
@@ -245,6 +178,13 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         EXPECT_FALSE(diagnosis.missing);
         EXPECT_NE(diagnosis.reason.find(c.reason), std::string::npos) << diagnosis.reason;
         EXPECT_EQ(diagnosis.reason.rfind(path, 0), 0u) << "names the file: " << diagnosis.reason;
+        // The same bytes held in memory read the same.
+        auto fromMemory = std::make_unique<MemoTable>();
+        MemoStatus memoryDiagnosis;
+        EXPECT_EQ(ReadMemoBytes(*fromMemory, path.c_str(), c.bytes.data(), c.bytes.size(),
+                                memoryDiagnosis),
+                  c.filled);
+        EXPECT_EQ(memoryDiagnosis.reason, diagnosis.reason);
         for (int i = 0; i < c.filled; ++i) {
             EXPECT_NE(GetMemoText(table, i), nullptr);
         }
@@ -265,7 +205,6 @@ TEST_F(MemoFileTest, LongestTextRoundTripsAndALongerOneIsRefused) {
     Append(std::string(32768, 'x'), 2);
     const MemoStatus status = Write();
     EXPECT_FALSE(status);
-    // The second memo, numbered from 1 as a person counts.
     EXPECT_NE(status.reason.find("memo 2 is 32768 bytes long"), std::string::npos) << status.reason;
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
@@ -289,118 +228,25 @@ TEST_F(MemoFileTest, RefusedSavesWriteNothing) {
     }
 }
 
-TEST_F(MemoFileTest, MissingFolderFailsAndCreatesNothing) {
-    Append("a", 1);
-    const std::string inMissing = (folder / "ostrel" / "Ostrel.dat").string();
-    const MemoStatus status = WriteMemoFile(inMissing.c_str(), count, table);
-    EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find(inMissing), std::string::npos) << status.reason;
-    // The step that failed is ours to name; the system's words differ
-    // between Windows versions (and Wine), so only POSIX's are checked.
-    EXPECT_NE(status.reason.find("cannot create a temporary file"), std::string::npos) << status.reason;
-#ifndef _WIN32
-    EXPECT_NE(status.reason.find("No such file or directory"), std::string::npos) << status.reason;
-#endif
-    EXPECT_TRUE(Entries().empty());
+// A table reused for many reads from memory is cleared only as far as it
+// was filled.
+TEST_F(MemoFileTest, ReadingFromMemoryFillsFromTheFirstSlotAndClearsOnlyWhatWasUsed) {
+    Append("one", 1);
+    Append("two", 2);
+    Append("three", 3);
+    MemoStatus diagnosis;
+    EXPECT_EQ(ReadMemoBytes(table, "example", kExample.data(), kExample.size(), diagnosis), 2);
+    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_STREQ(GetMemoText(table, 0), "abc");
+    EXPECT_STREQ(GetMemoText(table, 1), "");
+    EXPECT_STREQ(GetMemoText(table, 2), "three");  // past the count: as it was
+    ClearMemoSlots(table, 2);
+    EXPECT_EQ(GetMemoText(table, 0), nullptr);
+    EXPECT_EQ(table[1].id, 0);
+    EXPECT_STREQ(GetMemoText(table, 2), "three");
+    ClearMemoSlots(table, MAX_MEMOS + 5);  // clamped
+    EXPECT_EQ(GetMemoText(table, 2), nullptr);
 }
-
-// The real file system, except that call number failAt (counting every
-// step but Remove) fails the way a full or broken disk would.
-class FailingFileOps final : public FileOps {
-public:
-    explicit FailingFileOps(int failAt) : failAt_(failAt) {}
-    std::string failedStep;
-
-    std::error_code CreateTemp(const std::string& target, std::string& tempPath,
-                               FileHandle& handle) override {
-        if (Fails("create")) {
-            return std::make_error_code(std::errc::no_space_on_device);
-        }
-        return real_.CreateTemp(target, tempPath, handle);
-    }
-    std::error_code Write(FileHandle handle, const char* data, std::size_t size) override {
-        if (Fails("write")) {
-            (void)real_.Write(handle, data, size / 2);  // the disk filled up halfway
-            return std::make_error_code(std::errc::no_space_on_device);
-        }
-        return real_.Write(handle, data, size);
-    }
-    std::error_code Sync(FileHandle handle) override {
-        return Fails("sync") ? std::make_error_code(std::errc::io_error) : real_.Sync(handle);
-    }
-    std::error_code Close(FileHandle handle) override {
-        const std::error_code error = real_.Close(handle);
-        return Fails("close") ? std::make_error_code(std::errc::io_error) : error;
-    }
-    std::error_code Replace(const std::string& from, const std::string& target) override {
-        return Fails("replace") ? std::make_error_code(std::errc::permission_denied)
-                                : real_.Replace(from, target);
-    }
-    std::error_code SyncFolder(const std::string& folder) override {
-        return Fails("sync folder") ? std::make_error_code(std::errc::io_error)
-                                    : real_.SyncFolder(folder);
-    }
-    std::error_code Remove(const std::string& path) override { return real_.Remove(path); }
-
-private:
-    bool Fails(const char* step) {
-        if (++calls_ != failAt_) {
-            return false;
-        }
-        failedStep = step;
-        return true;
-    }
-    FileOps& real_ = SystemFileOps();
-    int failAt_;
-    int calls_ = 0;
-};
-
-TEST_F(MemoFileTest, ASaveFailingAtAnyStepLeavesTheOldFile) {
-    Append("new text that is longer than the old file's", 0x1234);
-    Append("", 151);
-    ASSERT_TRUE(WriteMemoFile((folder / "expected").string().c_str(), count, table));
-    const std::string expected = Slurp((folder / "expected").string());
-    fs::remove(folder / "expected");
-
-    int failAt = 1;
-    for (;; ++failAt) {
-        Put(path, kExample);
-        FailingFileOps ops(failAt);
-        const MemoStatus status = WriteMemoFile(path.c_str(), count, table, ops);
-        if (ops.failedStep.empty()) {
-            EXPECT_TRUE(status) << status.reason;
-            EXPECT_EQ(Slurp(path), expected);
-            break;
-        }
-        SCOPED_TRACE("failing step: " + ops.failedStep);
-        EXPECT_FALSE(status);
-        EXPECT_EQ(status.reason.rfind(path, 0), 0u) << status.reason;
-        if (ops.failedStep == "sync folder") {
-            // Past the rename: the new file is in place, and the reason says
-            // it may not be durable.
-            EXPECT_EQ(Slurp(path), expected);
-            EXPECT_NE(status.reason.find("could not be synced"), std::string::npos) << status.reason;
-        } else {
-            EXPECT_EQ(Slurp(path), kExample);
-            EXPECT_NE(status.reason.find("the old file is unchanged"), std::string::npos)
-                << status.reason;
-        }
-        EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
-    }
-    EXPECT_EQ(failAt, 7) << "create, write, sync, close, replace, sync folder";
-}
-
-#ifndef _WIN32
-TEST_F(MemoFileTest, ASavedFileKeepsItsPermissions) {
-    Put(path, kExample);
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    Append("a", 1);
-    ASSERT_TRUE(Write());
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-#endif
 
 TEST(FolderOfTest, SplitsOffTheFolder) {
     EXPECT_EQ(FolderOf("/a/b/Ostrel.dat"), "/a/b");

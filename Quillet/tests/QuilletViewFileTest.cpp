@@ -151,15 +151,19 @@ TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(View().m_memoCount, 2);   // nothing in the view changes
 
     // The handheld user's folder is missing: no file appears, and the reason
-    // names the file.
+    // names the file and the missing folder, and claims no old file.
     AfxTest::ClearRecords();
     ClickLine(1);
     Click(IDC_DELETE_MEMO);
-    std::filesystem::remove_all(std::filesystem::path(MemoFile()).parent_path());
+    const std::string folder = std::filesystem::path(MemoFile()).parent_path().string();
+    std::filesystem::remove_all(folder);
     Click(IDC_SAVE_FILE);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(MemoFile()), std::string::npos) << Messages()[0];
-    EXPECT_NE(Messages()[0].find("old file is unchanged"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("the folder " + folder + " does not exist; nothing was saved"),
+              std::string::npos)
+        << Messages()[0];
+    EXPECT_EQ(Messages()[0].find("old file"), std::string::npos) << Messages()[0];
     EXPECT_FALSE(std::filesystem::exists(MemoFile()));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AfxModal.h"
+#include "FileSizeLimit.h"
 #include "CDialog.h"
 #include "QuilletViewFixture.h"
 #include "TestMemoGenerator.h"
@@ -243,9 +244,13 @@ TEST_F(FillInDataTest, ALogThatCannotBeCreatedIsReported) {
 #ifdef __linux__
 TEST_F(FillInDataTest, ALogWriteThatFailsIsReportedAfterTheRun) {
     UseSource(50);
-    std::filesystem::create_symlink("/dev/full", DriveCFile("hashout.tst"));
     AnswerDialog("10", "5", "0");
-    Click(IDC_FILL_IN_DATA);
+    {
+        // The disk fills up while the logs are written (ten lines of
+        // either log do not fit in 64 bytes).
+        const FileSizeLimit full(64);
+        Click(IDC_FILL_IN_DATA);
+    }
     EXPECT_EQ(View().m_memoCount, 10);   // the memos themselves are fine
     EXPECT_EQ(Lines().size(), 10u);
     ASSERT_EQ(Messages().size(), 1u);

@@ -10,6 +10,11 @@
 
 #include <ostream>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "AfxModal.h"
 #include "Quillet.h"
 #include "ShellTestKit.h"
@@ -213,4 +218,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessCase{"Unregister", {"-Unregister"}, true, 0, nullptr, false},
                       ProcessCase{"UnregserverEmbedded", {"-Unregserver", "-Embedding"}, false, 0, nullptr, false}),
     CaseName<ProcessCase>);
+
+#ifndef _WIN32
+// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which
+// ends a process that has not set it aside, and leaves its files half
+// written. The program ignores it, so the write fails like one on a full
+// disk and takes the normal failure path. The child starts with the
+// signal's default handling, whatever the test runner's is, and a limit of
+// 16 bytes; printing writes a PDF file far larger than that.
+TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QUILLET_EXIT_AFTER_SHOW");
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(QUILLET_EXE), {"-p", QString::fromStdString(doc_)});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+        << "ended by a signal: " << process.exitCode();
+}
+#endif
+
 }  // namespace
