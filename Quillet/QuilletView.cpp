@@ -222,9 +222,10 @@ void CQuilletView::OnSaveFile() {
     // Only the folder sync after the rename failed: the memos are in the
     // file, and the user must not be told otherwise.
     if (!saved) {
-        ReportFailure(saved.unconfirmed ? "Save File saved the memos, but they may not be on disk yet."
-                                        : "Save File could not save the memos.",
-                      saved.reason + ".");
+        const AfxUiText what = saved.unconfirmed
+                                   ? AfxUiText("Save File saved the memos, but they may not be on disk yet.")
+                                   : AfxUiText("Save File could not save the memos.");
+        ReportFailure(what, saved.reason + ".");
     }
 }
 

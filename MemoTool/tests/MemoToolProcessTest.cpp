@@ -242,13 +242,14 @@ TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
     EXPECT_FALSE(fs::exists(memoLog_));
 }
 
-TEST_F(MemoToolProcess, ALogThatCannotBeWrittenStillSavesTheMemos) {
-    // As in the window: the run reports its log, and Save File saves.
+TEST_F(MemoToolProcess, ALogThatIsNotARegularFileIsRefusedAndNoMemosAreSaved) {
+    // A device, pipe or folder as a log could block or swallow the run's
+    // record: it is refused when the files are opened, before any memo is
+    // generated, so the memo database is not written.
     const Outcome run = Run({"generate", "-n", "3", "-s", "2", "--memo-log", "/dev/full"});
-    EXPECT_EQ(run.status, kExitLogFailed);
-    EXPECT_NE(run.err.find("memotool: /dev/full: "), std::string::npos) << run.err;
-    EXPECT_TRUE(ReadFile(database_) == WindowRun({3, 2, 0}).database);
-    EXPECT_TRUE(ReadFile(idLog_) == WindowRun({3, 2, 0}).idLog);
+    EXPECT_EQ(run.status, kExitTrouble);
+    EXPECT_NE(run.err.find("memotool: /dev/full: not a regular file"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(database_));
 }
 
 TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {

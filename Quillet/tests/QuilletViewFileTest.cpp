@@ -173,7 +173,7 @@ TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
 TEST_F(QuilletViewTest, MessagesNamePathsOutsideAsciiAsTheSystemSpellsThem) {
     const std::string driveC = sandbox_.Path().toStdString() + "/zo\u00EB/drive_c";
     std::filesystem::create_directories(driveC + "/Palm/UserA/ostrel");
-    qputenv("QUILLET_DRIVE_C", QByteArray::fromStdString(driveC));   // the sandbox puts it back
+    SetDriveCFolderForTests(driveC);   // the sandbox puts it back
     const std::string memoFile = MemoFilePath();
     ASSERT_EQ(memoFile.rfind(driveC, 0), 0u) << memoFile;
 
