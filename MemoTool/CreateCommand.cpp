@@ -103,7 +103,7 @@ int RunCreate(const Request& request) {
     }
     if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.reason);
-        return kExitTrouble;
+        return saved.unconfirmed ? kExitUnconfirmed : kExitTrouble;
     }
     if (recomputed > 0) {
         // Not a failure (identifiers follow the texts unless asked), but a

@@ -34,6 +34,10 @@ enum ExitStatus : int {
   // create: the listing is not a dump listing (the message gives the line).
   // Nothing was written.
   kExitBadListing = 7,
+  // generate and create: the new file is in place, but its folder could not
+  // be synced, so it may not be on disk yet. Not "trouble": the old file is
+  // gone, and a script that retries must know the save happened.
+  kExitUnconfirmed = 8,
 };
 
 }  // namespace memotool

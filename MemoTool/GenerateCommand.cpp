@@ -53,7 +53,7 @@ int RunGenerate(const Request& request) {
     if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.reason);
         if (!logs) Complain(logs.reason);
-        return kExitTrouble;
+        return saved.unconfirmed ? kExitUnconfirmed : kExitTrouble;
     }
     Output out(stdout);
     out.Buffer() += request.out + ": " + MemoCount(count) + " saved (" +
