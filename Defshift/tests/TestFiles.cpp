@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
   std::string bytes;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
+  if (FILE* in = std::fopen(path.string().c_str(), "rb")) {
     char buffer[4096];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);

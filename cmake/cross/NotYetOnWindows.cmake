@@ -1,6 +1,7 @@
 # Test cases that still check Linux-only facts (an INI profile file, paths
 # with "/", POSIX permissions, the platform's default font, PNG screenshots
-# under Wine) and so are left out of the Windows run for now. Their Windows
+# under Wine, paths spelt in UTF-8, Qt's own page setup dialog, which Windows
+# replaces with the system's) and so are left out of the Windows run for now. Their Windows
 # counterparts that exist: WindowsProfileTest (registry, flags, recent files
 # with "\"), WindowsSaveTest, DefshiftWindowsProcess. Each entry is a
 # gtest filter pattern; shorten this list as cases are ported.
@@ -13,7 +14,8 @@ set(not_yet_on_windows_afx_app_tests
   Forms/Unregister.*
   Table/Abbreviate.*)
 set(not_yet_on_windows_afx_core_tests
-  DialogBuilderTest.FontIsTheTemplatesOrTheSystemSansSerifAtItsSize)
+  DialogBuilderTest.FontIsTheTemplatesOrTheSystemSansSerifAtItsSize
+  AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes)
 set(not_yet_on_windows_quillet_shell_tests
   ShellScreenshotTest.*
   ShellCommandLineTest.*
@@ -21,7 +23,12 @@ set(not_yet_on_windows_quillet_shell_tests
   ShellFileTest.ARecentFileThatCannotBeOpenedIsReportedAndDropped
   Shell/StartUp.*SlashIsAPath*
   Shell/Program.*
-  Shell/SaveAs.*)
+  Shell/SaveAs.*
+  ShellModalTest.PrintSetupsButtonSaysOK)
 set(not_yet_on_windows_quillet_view_tests
   FillInDataTest.ALogThatCannotBeCreatedIsReported
+  FillInDataTest.AMissingSourceIsReportedAndNoDialogShows
+  QuilletViewTest.MessagesNamePathsOutsideAsciiAsTheSystemSpellsThem
   QuilletViewTest.Screenshot)
+set(not_yet_on_windows_memo_generator_tests
+  GeneratorRunTest.UnreadableSourceIsReported)
