@@ -51,6 +51,10 @@ echo "windows-package-check: $(basename "$zip") holds what Quillet needs, and no
 
 # --- Start-up on a virtual display -------------------------------------------
 wine_start "$check/wine-prefix"
+# The server and Wine's desktop process were started without a display; a
+# window program run on the virtual display needs ones that know it.
+"$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 trap wine_stop EXIT
 export CHECK_ROOT=$root CHECK_OUT=$check
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
