@@ -47,7 +47,7 @@ QString MultiLineDisplay(std::string_view bytes) {
             if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             shown.append(u'\n');
         } else {
-            shown.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(b))));
+            shown.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b)))));
         }
     }
     return shown;

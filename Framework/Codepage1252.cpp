@@ -1,39 +1,12 @@
 #include "Codepage1252.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
-
-namespace {
-
-// 0x80..0x9F. The undefined bytes keep their own value as a C1 control, so
-// that text read from a memo and written back is unchanged.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-}  // namespace
-
-char16_t Cp1252ToUnicode(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80u];
-    return byte;
-}
-
-int UnicodeToCp1252(char16_t ch) {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == ch) return static_cast<int>(0x80 + i);
-    }
-    return -1;
-}
 
 QString Cp1252ToQString(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (char b : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    for (char b : bytes) *out++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b))));
     return text;
 }
 

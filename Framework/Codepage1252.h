@@ -14,6 +14,10 @@
 
 #include <QString>
 
+// The table itself, byte by byte (Cp1252ToUnicode, UnicodeToCp1252), is the
+// memo store's, so that memotool reads memo bytes the same way.
+#include "Cp1252.h"
+
 // The characters of bytes, one per byte.
 QString Cp1252ToQString(std::string_view bytes);
 
@@ -26,8 +30,3 @@ std::string QStringToCp1252(QStringView text);
 // too. At most `limit` are named, then "and N more". Empty when the code
 // page holds every character of text.
 QString Cp1252MissingCharacters(QStringView text, int limit = 10);
-
-// The character of one byte, and the byte of one character (-1 when the code
-// page has none).
-char16_t Cp1252ToUnicode(unsigned char byte);
-int UnicodeToCp1252(char16_t ch);

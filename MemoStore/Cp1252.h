@@ -1,5 +1,6 @@
-// Cp1252: memo bytes (Windows code page 1252) as Unicode characters and back,
-// for listings that show a memo's text as UTF-8.
+// Cp1252: memo bytes (Windows code page 1252, the handheld's character set)
+// as Unicode characters and back: the one table that the window (through the
+// framework) and memotool's listings both use.
 //
 // Every byte has a character and comes back as the same byte: the five bytes
 // the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
@@ -10,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-namespace memotool {
-
 // The character of one byte.
 char32_t Cp1252ToUnicode(unsigned char byte);
 
@@ -21,4 +20,3 @@ int UnicodeToCp1252(char32_t ch);
 // Appends ch (at most U+10FFFF, not a surrogate) to out as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
 
-}  // namespace memotool

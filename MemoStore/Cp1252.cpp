@@ -2,8 +2,6 @@
 
 #include <array>
 
-namespace memotool {
-
 namespace {
 
 // 0x80..0x9F; the rest of the code page is Latin-1.
@@ -48,4 +46,3 @@ void AppendUtf8(std::string& out, char32_t ch) {
     }
 }
 
-}  // namespace memotool
