@@ -17,9 +17,6 @@ namespace {
 constexpr UINT kTypeMask = 0x000F;
 constexpr UINT kIconMask = 0x00F0;
 constexpr UINT kDefButtonMask = 0x0F00;
-// Retry/Cancel boxes, which the program itself never asks for.
-constexpr UINT kRetryCancel = 0x0005;
-constexpr int kIdRetry = 4;
 
 // Everything a test queued or that was shown while scripted.
 struct ModalState {
@@ -54,8 +51,6 @@ std::vector<BoxButton> ButtonsFor(UINT type) {
                 {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case kRetryCancel:
-        return {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, IDCANCEL}};
     default:
         return {{QMessageBox::Ok, IDOK}};
     }
@@ -80,7 +75,6 @@ QMessageBox::Icon IconFor(UINT type) {
     switch (type & kTypeMask) {
     case MB_YESNO:
     case MB_YESNOCANCEL: return QMessageBox::Question;
-    case kRetryCancel: return QMessageBox::NoIcon;
     default: return QMessageBox::Warning;
     }
 }

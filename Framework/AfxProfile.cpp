@@ -7,7 +7,8 @@
 #include <QString>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+// The profile's names are UTF-8.
+QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
 
 bool UsesRegistry(const AfxProfileName& profile) {
 #ifdef _WIN32
@@ -22,24 +23,24 @@ bool UsesRegistry(const AfxProfileName& profile) {
 std::unique_ptr<QSettings> AfxOpenProfile(const AfxProfileName& profile) {
     if (UsesRegistry(profile)) {
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           Q(profile.registryKey), Q(profile.appName));
+                                           FromUtf8(profile.registryKey), FromUtf8(profile.appName));
     }
     if (profile.registryKey.empty()) {
         // QSettings names the file after the organisation when the
         // application part is empty: <config>/<app>.ini.
         return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           Q(profile.appName), QString());
+                                           FromUtf8(profile.appName), QString());
     }
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       Q(profile.registryKey), Q(profile.appName));
+                                       FromUtf8(profile.registryKey), FromUtf8(profile.appName));
 }
 
 bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
     if (UsesRegistry(profile)) {
         const QString software = QStringLiteral("HKEY_CURRENT_USER\\Software\\");
         {
-            QSettings keyLevel(software + Q(profile.registryKey), QSettings::NativeFormat);
-            keyLevel.remove(Q(profile.appName));
+            QSettings keyLevel(software + FromUtf8(profile.registryKey), QSettings::NativeFormat);
+            keyLevel.remove(FromUtf8(profile.appName));
             keyLevel.sync();
             if (keyLevel.status() != QSettings::NoError) {
                 reason = "the registry key could not be deleted";
@@ -49,7 +50,7 @@ bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
         }
         QSettings softwareLevel(QStringLiteral("HKEY_CURRENT_USER\\Software"),
                                 QSettings::NativeFormat);
-        softwareLevel.remove(Q(profile.registryKey));
+        softwareLevel.remove(FromUtf8(profile.registryKey));
         return true;
     }
 
@@ -69,7 +70,7 @@ bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
     if (!profile.registryKey.empty()) {
         // The key's folder goes too once it is empty; rmdir refuses otherwise.
         const QDir folder = QFileInfo(fileName).dir();
-        if (folder.dirName() == Q(profile.registryKey)) QDir().rmdir(folder.path());
+        if (folder.dirName() == FromUtf8(profile.registryKey)) QDir().rmdir(folder.path());
     }
     return true;
 }

@@ -1,22 +1,17 @@
 #include "AfxWidgetText.h"
 
 #include <QAbstractButton>
-#include <QByteArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QVariant>
 
+#include "AfxPlainTextEdit.h"
 #include "Codepage1252.h"
 
 namespace {
 
-// Dynamic properties that hold what was last set on a widget.
-constexpr char kBytesProperty[] = "afxTextBytes";
-constexpr char kShownProperty[] = "afxTextShown";
-
-// What the widget holds now, as Qt keeps it. For a multi-line editor this is
+// What the widget shows now, as Qt keeps it. For a multi-line editor this is
 // the raw text, where a line break is U+2029 and a no-break space stays one.
 QString CurrentText(const QWidget* w) {
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->document()->toRawText();
@@ -32,60 +27,12 @@ bool ChangedByUser(const QWidget* w) {
     return false;
 }
 
-bool IsBreak(QChar ch) {
+}  // namespace
+
+bool AfxIsLineBreak(QChar ch) {
     return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == u'\n' ||
            ch == u'\r';
 }
-
-// A multi-line editor shows every CR LF, lone CR and lone LF as a line break.
-QString MultiLineDisplay(std::string_view bytes) {
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(bytes.size()));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char b = bytes[i];
-        if (b == '\r' || b == '\n') {
-            if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            shown.append(u'\n');
-        } else {
-            shown.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b)))));
-        }
-    }
-    return shown;
-}
-
-// The bytes of a multi-line editor's text: each line break is CR LF.
-std::string MultiLineBytes(const QString& raw) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(raw.size()));
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= raw.size(); ++i) {
-        if (i < raw.size() && !IsBreak(raw[i])) continue;
-        bytes += QStringToCp1252(QStringView(raw).mid(start, i - start));
-        if (i < raw.size()) {
-            bytes += "\r\n";
-            if (raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
-        }
-        start = i + 1;
-    }
-    return bytes;
-}
-
-void ShowText(QWidget* w, const QString& text) {
-    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        e->setPlainText(text);
-        e->document()->setModified(false);
-    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->setText(text);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(text);
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(text);
-    } else {
-        w->setWindowTitle(text);
-    }
-}
-
-}  // namespace
 
 bool AfxIsEditWidget(const QWidget* widget) {
     return qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QLineEdit*>(widget);
@@ -93,23 +40,33 @@ bool AfxIsEditWidget(const QWidget* widget) {
 
 std::string AfxGetWidgetText(const QWidget* widget) {
     if (widget == nullptr) return {};
-    const QString now = CurrentText(widget);
-    const QVariant shown = widget->property(kShownProperty);
-    if (!ChangedByUser(widget) && shown.isValid() && shown.toString() == now) {
-        const QByteArray kept = widget->property(kBytesProperty).toByteArray();
-        return std::string(kept.constData(), static_cast<std::size_t>(kept.size()));
-    }
-    if (qobject_cast<const QPlainTextEdit*>(widget)) return MultiLineBytes(now);
-    return QStringToCp1252(now);
+    // The multi-line editor keeps its own bytes: what it shows may not
+    // say them exactly (a lone CR or LF shows as a line break).
+    if (auto* editor = qobject_cast<const AfxPlainTextEdit*>(widget)) return editor->Bytes();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(widget)) return AfxPlainTextEdit::BytesOfShownText(*e);
+    // Every other widget shows one character per byte and keeps it as shown.
+    return QStringToCp1252(CurrentText(widget));
 }
 
 void AfxSetWidgetText(QWidget* widget, std::string_view bytes) {
     if (widget == nullptr) return;
-    const bool multiLine = qobject_cast<QPlainTextEdit*>(widget) != nullptr;
-    ShowText(widget, multiLine ? MultiLineDisplay(bytes) : Cp1252ToQString(bytes));
-    widget->setProperty(kBytesProperty,
-                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    widget->setProperty(kShownProperty, CurrentText(widget));
+    if (auto* editor = qobject_cast<AfxPlainTextEdit*>(widget)) {
+        editor->SetBytes(bytes);
+        return;
+    }
+    const QString text = Cp1252ToQString(bytes);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
+        e->setPlainText(AfxWithPlainBreaks(text));
+        e->document()->setModified(false);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+        b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        l->setText(text);
+    } else {
+        widget->setWindowTitle(text);
+    }
 }
 
 int AfxEditWidgetPosFromByte(const QWidget* edit, int bytePos) {
@@ -144,7 +101,7 @@ QString AfxWithPlainBreaks(QStringView text) {
     QString plain;
     plain.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsBreak(text[i])) {
+        if (!AfxIsLineBreak(text[i])) {
             plain.append(text[i]);
             continue;
         }

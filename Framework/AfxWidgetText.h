@@ -2,12 +2,13 @@
 // (Windows-1252), whatever Qt widget shows it.
 //
 // Text that was set and has not been changed by the user since comes back
-// byte for byte, even where the widget cannot show it exactly: a lone LF or
-// lone CR in a multi-line editor (shown as a line break), tabs, bytes
-// 0x80-0xFF. Text the user changed is read from the widget: in a multi-line
-// editor every line break is CR LF, as typed; a character the code page lacks
-// is '?'. The bytes last set are kept on the widget itself, so every CWnd
-// wrapping it sees the same text.
+// byte for byte: every widget shows one character per byte (tabs, bytes
+// 0x80-0xFF included), and the multi-line editor, which shows a lone LF or
+// lone CR as a line break, keeps the bytes themselves (AfxPlainTextEdit).
+// Text the user changed is read from the widget: in a multi-line editor
+// every line break is CR LF, as typed; a character the code page lacks is
+// '?'. The bytes live with the widget, so every CWnd wrapping it sees the
+// same text.
 #pragma once
 
 #include <string>
@@ -23,6 +24,10 @@ std::string AfxGetWidgetText(const QWidget* widget);
 // Shows bytes as the widget's text; for an editor this also clears its
 // modified flag and undo history.
 void AfxSetWidgetText(QWidget* widget, std::string_view bytes);
+
+// True for the characters that break a line in a multi-line editor's text:
+// CR, LF, U+2028 and U+2029.
+bool AfxIsLineBreak(QChar ch);
 
 // True for the widgets that serve as edit controls (single- or multi-line).
 bool AfxIsEditWidget(const QWidget* widget);

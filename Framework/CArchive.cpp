@@ -14,20 +14,6 @@ void CArchive::Write(const void* lpBuf, UINT nCount) {
     if (written != static_cast<qint64>(nCount)) m_error = m_pFile->errorString().toStdString();
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nCount) {
-    if (Failed()) return 0;
-    if (!IsLoading()) {
-        m_error = "the file was opened for writing";
-        return 0;
-    }
-    const qint64 got = m_pFile->read(static_cast<char*>(lpBuf), nCount);
-    if (got < 0) {
-        m_error = m_pFile->errorString().toStdString();
-        return 0;
-    }
-    return static_cast<UINT>(got);
-}
-
 void CArchive::Fail(const std::string& reason) {
     if (!Failed()) m_error = reason.empty() ? "the data could not be stored" : reason;
 }

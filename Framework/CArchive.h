@@ -24,9 +24,6 @@ public:
 
     // Writes nCount bytes (storing archives only). A failure is remembered.
     void Write(const void* lpBuf, UINT nCount);
-    // Reads up to nCount bytes (loading archives only); returns how many were
-    // read, fewer at the end of the file.
-    UINT Read(void* lpBuf, UINT nCount);
 
     // Marks the archive failed with reason: Serialize code that finds the data
     // wrong stops the load or save this way (the first reason is kept).

@@ -25,7 +25,6 @@ public:
         FilePrintTo,
         FileDDE,
         AppUnregister,
-        FileNothing = -1,
     };
 
     CCommandLineInfo() = default;

@@ -8,12 +8,9 @@
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
-CObject* AfxCreateObjectOf(const CRuntimeClass* pClass, const CRuntimeClass* pBase) {
-    CObject* object = pClass != nullptr ? pClass->CreateObject() : nullptr;
-    if (object != nullptr && !object->IsKindOf(pBase)) {
-        delete object;
-        object = nullptr;
-    }
+std::unique_ptr<CObject> AfxCreateObjectOf(const CRuntimeClass* pClass, const CRuntimeClass* pBase) {
+    std::unique_ptr<CObject> object(pClass != nullptr ? pClass->CreateObject() : nullptr);
+    if (object != nullptr && !object->IsKindOf(pBase)) object.reset();
     return object;
 }
 
@@ -47,17 +44,17 @@ BOOL CDocTemplate::SaveAllModified() {
 }
 
 void CDocTemplate::CloseAllDocuments(BOOL) {
-    if (CDocument* doc = GetOpenDocument()) doc->OnCloseDocument();
+    if (CDocument* doc = GetOpenDocument()) CloseDocument(doc);
 }
 
-CDocument* CDocTemplate::CreateNewDocument() {
-    auto* doc = static_cast<CDocument*>(AfxCreateObjectOf(m_pDocClass, RUNTIME_CLASS(CDocument)));
+std::unique_ptr<CDocument> CDocTemplate::CreateNewDocument() {
+    std::unique_ptr<CDocument> doc = AfxCreateObjectAs<CDocument>(m_pDocClass, RUNTIME_CLASS(CDocument));
     if (doc != nullptr) doc->m_pDocTemplate = this;
     return doc;
 }
 
-CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
-    auto* frame = static_cast<CFrameWnd*>(AfxCreateObjectOf(m_pFrameClass, RUNTIME_CLASS(CFrameWnd)));
+std::unique_ptr<CFrameWnd> CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
+    std::unique_ptr<CFrameWnd> frame = AfxCreateObjectAs<CFrameWnd>(m_pFrameClass, RUNTIME_CLASS(CFrameWnd));
     if (frame == nullptr) return nullptr;
     CCreateContext context;
     context.m_pCurrentFrame = pOther;
@@ -65,7 +62,6 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        delete frame;
         return nullptr;
     }
     return frame;

@@ -3,8 +3,11 @@
 // fields separated by "\n" (see DocStringIndex). CSingleDocTemplate is the
 // one kind of template the framework has: one document at a time.
 //
-// Ownership: the application owns its templates (CWinApp::AddDocTemplate).
+// Ownership: the application owns its templates (CWinApp::AddDocTemplate);
+// a template owns the documents and frames it makes.
 #pragma once
+
+#include <memory>
 
 #include "CCmdTarget.h"
 #include "CString.h"
@@ -25,8 +28,14 @@ struct CCreateContext {
 };
 
 // A new object of run-time class pClass when that class derives from pBase;
-// null (and nothing left behind) otherwise. The caller owns the object.
-CObject* AfxCreateObjectOf(const CRuntimeClass* pClass, const CRuntimeClass* pBase);
+// null (and nothing left behind) otherwise.
+std::unique_ptr<CObject> AfxCreateObjectOf(const CRuntimeClass* pClass, const CRuntimeClass* pBase);
+
+// The same as a T, where pBase is T's own record (RUNTIME_CLASS(T)).
+template <class T>
+std::unique_ptr<T> AfxCreateObjectAs(const CRuntimeClass* pClass, const CRuntimeClass* pBase) {
+    return std::unique_ptr<T>(static_cast<T*>(AfxCreateObjectOf(pClass, pBase).release()));
+}
 
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
@@ -54,18 +63,19 @@ public:
     virtual CDocument* GetOpenDocument() const = 0;
     // Gives a new document its default title ("Untitled" or the doc name).
     virtual void SetDefaultTitle(CDocument* pDocument) = 0;
-    // Forgets pDoc (it is being deleted); does not delete it.
-    virtual void RemoveDocument(CDocument* pDoc) = 0;
+    // Closes pDoc, one of this template's documents (OnCloseDocument: its
+    // frames go), then deletes it. Nothing of pDoc may be used afterwards.
+    virtual void CloseDocument(CDocument* pDoc) = 0;
     // Offers every modified document for saving; FALSE when the user cancels.
     virtual BOOL SaveAllModified();
-    // Closes every document (and with it its frames).
+    // Closes and deletes every document (and with it its frames).
     virtual void CloseAllDocuments(BOOL bEndSession);
 
-    // A new document of the template's class, or null. Caller owns it.
-    virtual CDocument* CreateNewDocument();
+    // A new document of the template's class, or null.
+    virtual std::unique_ptr<CDocument> CreateNewDocument();
     // A new frame (loaded from the resource, with its view made for pDoc), or
-    // null when any of it could not be made. Caller owns it.
-    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    // null when any of it could not be made.
+    virtual std::unique_ptr<CFrameWnd> CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
     // Runs the views' initial update, sets the title, and shows the frame
     // when bMakeVisible.
     virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);

@@ -9,6 +9,7 @@
 
 #include "AfxFileDialog.h"
 #include "AfxModal.h"
+#include "AfxPath.h"
 #include "AfxRes.h"
 #include "CArchive.h"
 #include "CDocTemplate.h"
@@ -24,9 +25,10 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 END_MESSAGE_MAP()
 
 namespace {
-QString Q(const char* localPath) { return QString::fromLocal8Bit(localPath ? localPath : ""); }
+// Short names for the path conversions (AfxPath.h), used throughout below.
+QString Q(const char* localPath) { return AfxPathToQString(localPath); }
 
-std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
+std::string Local(const QString& s) { return AfxPathFromQString(s); }
 
 // A file nobody may write to counts as read-only even for a user (root)
 // whom the system would let write it anyway, like the read-only attribute.
@@ -61,9 +63,8 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-    const QFileInfo info(Q(lpszPathName));
-    m_strPathName = Local(info.absoluteFilePath());
-    SetTitle(Local(info.fileName()).c_str());
+    m_strPathName = AfxAbsolutePath(lpszPathName);
+    SetTitle(Local(QFileInfo(Q(m_strPathName)).fileName()).c_str());
     if (bAddToMRU) {
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
     }
@@ -105,7 +106,6 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
         return FALSE;
     }
     DeleteContents();
-    SetModifiedFlag(TRUE);   // half-read contents are not the file's
     CArchive ar(&file, CArchive::load);
     Serialize(ar);
     if (ar.Failed()) {
@@ -165,17 +165,9 @@ void CDocument::OnCloseDocument() {
             frames.push_back(frame);
         }
     }
-    // Keep the document alive while its frames go: they detach its views.
-    const BOOL autoDelete = m_bAutoDelete;
-    m_bAutoDelete = FALSE;
+    // The frames detach this document's views as they go.
     for (CFrameWnd* frame : frames) frame->DestroyWindow();
-    m_bAutoDelete = autoDelete;
-
     DeleteContents();
-    if (m_bAutoDelete) {
-        if (m_pDocTemplate != nullptr) m_pDocTemplate->RemoveDocument(this);
-        delete this;
-    }
 }
 
 BOOL CDocument::SaveModified() {

@@ -9,8 +9,9 @@
 // with the file's name and the reason, and the document keeps its path and
 // title.
 //
-// Ownership: the document template owns the document; views are borrowed
-// (each view's frame owns it) and the document only lists them.
+// Ownership: the document template owns the document (and deletes it when it
+// closes it, CDocTemplate::CloseDocument); views are borrowed (each view's
+// frame owns it) and the document only lists them.
 #pragma once
 
 #include <string>
@@ -61,8 +62,8 @@ public:
     // Save: Serialize into a temporary file beside the target, then replace
     // the target. FALSE (reported already) leaves the target untouched.
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
-    // Destroys the frames showing this document, then deletes the document
-    // (when m_bAutoDelete). Nothing of the document may be used afterwards.
+    // Destroys the frames showing this document and empties its contents.
+    // The template that owns the document calls it, then deletes it.
     virtual void OnCloseDocument();
     // Called before the document is closed: a modified document is offered
     // for saving (Yes / No / Cancel). FALSE when the user cancelled.
@@ -80,8 +81,6 @@ public:
     // File Save and File Save As, bound in the document's message map.
     void OnFileSave();
     void OnFileSaveAs();
-
-    BOOL m_bAutoDelete = TRUE;
 
 protected:
     // Tells the user that the file at path could not be opened or saved.

@@ -65,9 +65,3 @@ BOOL CEdit::GetModify() const {
     if (auto* line = qobject_cast<QLineEdit*>(w)) return line->isModified();
     return FALSE;
 }
-
-void CEdit::SetModify(BOOL bModified) {
-    QWidget* w = GetSafeHwnd();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) edit->document()->setModified(bModified != FALSE);
-    else if (auto* line = qobject_cast<QLineEdit*>(w)) line->setModified(bModified != FALSE);
-}

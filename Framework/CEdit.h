@@ -22,8 +22,6 @@ public:
     // The selection as byte positions.
     void GetSel(int& nStartChar, int& nEndChar) const;
 
-    // Whether the user changed the text since it was last set, and setting
-    // or clearing that flag.
+    // Whether the user changed the text since it was last set.
     BOOL GetModify() const;
-    void SetModify(BOOL bModified = TRUE);
 };

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,9 +42,11 @@ private:
     CFrameWnd* m_frame;
 };
 
-QString Text(const char* bytes) { return QString::fromLocal8Bit(bytes ? bytes : ""); }
+// Titles, menu texts and recent-file paths are in the local 8-bit encoding.
+QString FromLocal8Bit(const char* bytes) { return QString::fromLocal8Bit(bytes ? bytes : ""); }
 
 bool IsRecentFileCommand(UINT id) { return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST; }
+constexpr UINT kMaxRecentFileItems = ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1;
 
 // The window system's default size for a new main window: three quarters of
 // the screen, as the original platform gives an overlapped window.
@@ -84,7 +85,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreate
 
     auto* window = new AfxFrameWidget(this);
     Attach(window, true);
-    window->setWindowTitle(Text(m_strTitle));
+    window->setWindowTitle(FromLocal8Bit(m_strTitle));
     window->resize(cs.cx > 0 && cs.cy > 0 ? QSize(cs.cx, cs.cy) : DefaultFrameSize());
     if (cs.x != 0 || cs.y != 0) window->move(cs.x, cs.y);
     LoadFrameIcon(nIDResource);
@@ -121,8 +122,7 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
 
 CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT) {
     if (pContext == nullptr || pContext->m_pNewViewClass == nullptr) return nullptr;
-    std::unique_ptr<CView> view(
-        static_cast<CView*>(AfxCreateObjectOf(pContext->m_pNewViewClass, RUNTIME_CLASS(CView))));
+    std::unique_ptr<CView> view = AfxCreateObjectAs<CView>(pContext->m_pNewViewClass, RUNTIME_CLASS(CView));
     if (!view) return nullptr;
     CDocument* doc = pContext->m_pCurrentDoc;
     if (doc != nullptr) doc->AddView(view.get());
@@ -137,13 +137,7 @@ CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT) {
     return created;
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
-    if (GetSafeHwnd() == nullptr) return;
-    if (QLayout* layout = GetSafeHwnd()->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-}
+void CFrameWnd::RecalcLayout(BOOL) { AfxLayOutNow(GetSafeHwnd()); }
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL) {
     const bool ours = std::any_of(m_views.begin(), m_views.end(),
@@ -192,7 +186,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
         title = (m_dwStyle & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + m_strTitle
                                                : m_strTitle + " - " + doc->GetTitle();
     }
-    window->setWindowTitle(Text(title));
+    window->setWindowTitle(FromLocal8Bit(title));
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
@@ -216,40 +210,52 @@ void CFrameWnd::OnInitMenuPopup(QMenu* pPopupMenu) {
 }
 
 void CFrameWnd::UpdateRecentFileItems(QMenu* pPopupMenu) {
+    // The items there are now, in order; item i always runs ID_FILE_MRU_FILE1 + i.
     const QList<QAction*> actions = pPopupMenu->actions();
     QAction* before = nullptr;
-    std::vector<QAction*> old;
+    std::vector<QAction*> items;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (!actions[i]->isSeparator() && IsRecentFileCommand(actions[i]->data().toUInt())) {
-            old.push_back(actions[i]);
+            items.push_back(actions[i]);
             before = i + 1 < actions.size() ? actions[i + 1] : nullptr;
         }
     }
-    if (old.empty()) return;
-    for (QAction* action : old) {
-        pPopupMenu->removeAction(action);
-        delete action;
-    }
+    if (items.empty()) return;
 
-    auto addItem = [&](const QString& text, UINT id, bool enabled) {
-        auto* action = new QAction(text, pPopupMenu);
-        action->setData(id);
-        action->setEnabled(enabled);
-        QObject::connect(action, &QAction::triggered, pPopupMenu, [this, id] {
-            if (GetSafeHwnd() != nullptr) OnCmdMsg(id, CN_COMMAND, false);
-        });
-        pPopupMenu->insertAction(before, action);
-    };
+    // What they should say: one entry per recent file, or the grayed
+    // "Recent File" while the list is empty.
+    std::vector<QString> texts;
     CWinApp* app = AfxGetApp();
     const CRecentFileList* list = app != nullptr ? app->GetRecentFileList() : nullptr;
-    if (list == nullptr || list->GetCount() == 0) {
-        addItem(Text(m_strRecentFileText.c_str()), ID_FILE_MRU_FILE1, false);
-        return;
+    const int count = list == nullptr ? 0 : std::min(list->GetCount(), static_cast<int>(kMaxRecentFileItems));
+    for (int i = 0; i < count; ++i) texts.push_back(FromLocal8Bit(list->GetMenuText(i)));
+    const bool enabled = !texts.empty();
+    if (texts.empty()) texts.push_back(FromLocal8Bit(m_strRecentFileText.c_str()));
+
+    // Items are relabelled in place; only a change in number adds or drops any.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i < items.size()) {
+            items[i]->setText(texts[i]);
+            items[i]->setEnabled(enabled);
+            continue;
+        }
+        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
+        QAction* action = pPopupMenu->addAction(texts[i]);
+        action->setData(id);
+        action->setEnabled(enabled);
+        ConnectCommand(action, id);
+        pPopupMenu->insertAction(before, action);
     }
-    const int count = std::min(list->GetCount(), static_cast<int>(ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1));
-    for (int i = 0; i < count; ++i) {
-        addItem(Text(list->GetMenuText(i)), ID_FILE_MRU_FILE1 + static_cast<UINT>(i), true);
+    for (std::size_t i = texts.size(); i < items.size(); ++i) {
+        pPopupMenu->removeAction(items[i]);
+        delete items[i];
     }
+}
+
+void CFrameWnd::ConnectCommand(QAction* action, UINT id) {
+    QObject::connect(action, &QAction::triggered, action, [this, id] {
+        if (GetSafeHwnd() != nullptr) OnCmdMsg(id, CN_COMMAND, false);
+    });
 }
 
 void CFrameWnd::OnClose() {
@@ -260,7 +266,11 @@ void CFrameWnd::OnClose() {
         // frames that show it, this one included.
         app->CloseAllDocuments(FALSE);
     } else if (CDocument* doc = GetActiveDocument()) {
-        doc->OnCloseDocument();
+        if (CDocTemplate* docTemplate = doc->GetDocTemplate()) {
+            docTemplate->CloseDocument(doc);
+        } else {
+            doc->OnCloseDocument();
+        }
     }
     if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
@@ -301,12 +311,10 @@ void CFrameWnd::ReleaseWindow(bool deferred) {
     if (wasMain) QCoreApplication::quit();
 }
 
-void CFrameWnd::OnSetPreviewMode(QWidget* pPreview) {
+void CFrameWnd::OnSetPreviewMode(std::unique_ptr<QWidget> preview) {
     QMainWindow* window = GetMainWindow();
-    if (window == nullptr) {
-        delete pPreview;
-        return;
-    }
+    if (window == nullptr || preview == nullptr) return;
+    QWidget* pPreview = preview.release();   // the window's from here
     QWidget* previous = window->takeCentralWidget();
     if (previous != nullptr) {
         // Kept as a hidden child: the view comes back, an older preview goes.
@@ -352,21 +360,18 @@ void CFrameWnd::BuildMenuBar(UINT nIDResource) {
     if (menu == nullptr) return;
     QMenuBar* bar = GetMainWindow()->menuBar();
     for (const MenuPopupTemplate& popup : menu->popups) {
-        QMenu* qmenu = bar->addMenu(Text(popup.text));
+        QMenu* qmenu = bar->addMenu(FromLocal8Bit(popup.text));
         for (const MenuItemTemplate& item : popup.items) {
             if (item.flags & MF_SEPARATOR) {
                 qmenu->addSeparator();
                 continue;
             }
             // A tab in the text puts the key at the right; QMenu does the same.
-            QAction* action = qmenu->addAction(Text(item.text));
+            QAction* action = qmenu->addAction(FromLocal8Bit(item.text));
             action->setData(item.id);
             action->setEnabled((item.flags & MF_GRAYED) == 0);
             if (item.id == ID_FILE_MRU_FILE1) m_strRecentFileText = item.text;
-            const UINT id = item.id;
-            QObject::connect(action, &QAction::triggered, qmenu, [this, id] {
-                if (GetSafeHwnd() != nullptr) OnCmdMsg(id, CN_COMMAND, false);
-            });
+            ConnectCommand(action, item.id);
         }
         QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu] {
             if (GetSafeHwnd() != nullptr) OnInitMenuPopup(qmenu);

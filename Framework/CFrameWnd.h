@@ -33,6 +33,7 @@
 
 #include "CWnd.h"
 
+class QAction;
 class QMenu;
 class QShortcut;
 class QMainWindow;
@@ -98,9 +99,9 @@ public:
     // main window's destruction ends the message loop.
     BOOL DestroyWindow() override;
 
-    // Print preview: pPreview (ownership passes to the frame) takes the
-    // view's place until EndPreviewMode; a second preview replaces the first.
-    void OnSetPreviewMode(QWidget* pPreview);
+    // Print preview: pPreview takes the view's place until EndPreviewMode
+    // (the window owns it from here); a second preview replaces the first.
+    void OnSetPreviewMode(std::unique_ptr<QWidget> pPreview);
     void EndPreviewMode();
     // The preview shown now, or null. Lent.
     QWidget* GetPreviewWidget() const { return m_pPreview; }
@@ -127,6 +128,8 @@ private:
     void PassKeyOn(QShortcut* shortcut, QKeyCombination key);
     void LoadFrameIcon(UINT nIDResource);
     void UpdateRecentFileItems(QMenu* pPopupMenu);
+    // Makes action run command id through OnCmdMsg while the window lives.
+    void ConnectCommand(QAction* action, UINT id);
     void DestroyViews();
     void ReleaseWindow(bool deferred);
 

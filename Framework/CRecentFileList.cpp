@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "AfxPath.h"
+
 namespace {
 bool IsSeparator(char c) {
 #ifdef _WIN32
@@ -114,8 +116,8 @@ CRecentFileList::CRecentFileList(int nSize, const char* lpszSection,
 
 void CRecentFileList::Add(const char* lpszPathName) {
     if (lpszPathName == nullptr || *lpszPathName == '\0' || m_nSize == 0) return;
-    const QString absolute = QFileInfo(QString::fromLocal8Bit(lpszPathName)).absoluteFilePath();
-    const CString path(QDir::toNativeSeparators(absolute).toLocal8Bit().toStdString());
+    const QString absolute = AfxPathToQString(AfxAbsolutePath(lpszPathName).c_str());
+    const CString path(AfxPathFromQString(QDir::toNativeSeparators(absolute)));
     const auto same = std::find_if(m_arrNames.begin(), m_arrNames.end(),
                                    [&](const CString& entry) { return SamePath(entry, path); });
     if (same != m_arrNames.end()) m_arrNames.erase(same);

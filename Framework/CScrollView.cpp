@@ -1,29 +1,10 @@
 #include "CScrollView.h"
 
-#include <QLayout>
 #include <QScrollArea>
 
-namespace {
+#include <memory>
 
-// The frame around view: the nearest enclosing widget whose CWnd is a frame
-// window, else the top-level window.
-QWidget* FrameWidget(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (CWnd* wnd = CWnd::FromHandle(w); wnd && wnd->AsFrameWnd()) return w;
-    }
-    return view->window();
-}
-
-// Lays the frame out now, also while it is hidden, so sizes read after this
-// are the ones it will show.
-void LayOut(QWidget* frame) {
-    if (QLayout* layout = frame->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-}
-
-}  // namespace
+#include "CFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
@@ -42,28 +23,27 @@ QSize CScrollView::GetTotalSize() const {
 void CScrollView::ResizeParentToFit(BOOL bShrinkOnly) {
     QScrollArea* area = GetScrollArea();
     if (area == nullptr || area->widget() == nullptr) return;
-    QWidget* frame = FrameWidget(area);
+    // The frame around the view, else the top-level window.
+    const CFrameWnd* frameWnd = GetParentFrame();
+    QWidget* frame = frameWnd != nullptr ? frameWnd->GetSafeHwnd() : area->window();
     if (frame == area) return;
-    LayOut(frame);
+    AfxLayOutNow(frame);
     const QSize total = GetTotalSize();
     const QSize now = area->size();
     const QSize wanted = bShrinkOnly ? now.boundedTo(total) : total;
     if (wanted == now) return;
     frame->resize(frame->size() + (wanted - now));
-    LayOut(frame);
+    AfxLayOutNow(frame);
 }
 
 QWidget* CScrollView::BuildViewWidget(QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto area = std::make_unique<QScrollArea>(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(false);
-    QWidget* contents = BuildScrollContents(area);
-    if (contents == nullptr) {
-        delete area;
-        return nullptr;
-    }
+    QWidget* contents = BuildScrollContents(area.get());
+    if (contents == nullptr) return nullptr;
     area->setWidget(contents);
-    return area;
+    return area.release();   // to its Qt parent, until CreateView attaches it
 }
 
 QWidget* CScrollView::BuildScrollContents(QWidget* /*area*/) { return new QWidget; }

@@ -16,11 +16,7 @@ CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, const CRuntimeClass* pD
                                        const CRuntimeClass* pViewClass)
     : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
-CSingleDocTemplate::~CSingleDocTemplate() {
-    // The frame first: it detaches its views from the document.
-    m_pFrame.reset();
-    delete m_pOnlyDoc;
-}
+CSingleDocTemplate::~CSingleDocTemplate() = default;
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     CString name;
@@ -28,55 +24,44 @@ void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     pDocument->SetTitle(name);
 }
 
-void CSingleDocTemplate::RemoveDocument(CDocument* pDoc) {
-    if (pDoc == m_pOnlyDoc) m_pOnlyDoc = nullptr;
+void CSingleDocTemplate::CloseDocument(CDocument* pDoc) {
+    if (pDoc == nullptr || pDoc != m_pOnlyDoc.get()) return;
+    pDoc->OnCloseDocument();
+    m_pOnlyDoc.reset();
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
-    CDocument* doc = m_pOnlyDoc;
-    bool docCreated = false;
-    bool frameCreated = false;
-    if (doc != nullptr) {
-        if (!doc->SaveModified()) return nullptr;
-    } else {
-        doc = CreateNewDocument();
-        if (doc == nullptr) {
+    const bool docCreated = m_pOnlyDoc == nullptr;
+    if (docCreated) {
+        m_pOnlyDoc = CreateNewDocument();
+        if (m_pOnlyDoc == nullptr) {
             ReportCreateFailure();
             return nullptr;
         }
-        m_pOnlyDoc = doc;
-        docCreated = true;
+    } else if (!m_pOnlyDoc->SaveModified()) {
+        return nullptr;
     }
+    CDocument* doc = m_pOnlyDoc.get();
 
     // The frame of an earlier run of New/Open is reused while its window
     // lives; a frame whose window was closed is replaced.
-    CFrameWnd* frame = m_pFrame.get();
-    if (frame == nullptr || frame->GetSafeHwnd() == nullptr) {
+    const bool frameCreated = m_pFrame == nullptr || m_pFrame->GetSafeHwnd() == nullptr;
+    if (frameCreated) {
         m_pFrame.reset();
-        frame = CreateNewFrame(doc, nullptr);
-        if (frame == nullptr) {
+        m_pFrame = CreateNewFrame(doc, nullptr);
+        if (m_pFrame == nullptr) {
             ReportCreateFailure();
-            if (docCreated) {
-                m_pOnlyDoc = nullptr;
-                delete doc;
-            }
+            if (docCreated) m_pOnlyDoc.reset();
             return nullptr;
         }
-        m_pFrame.reset(frame);
-        frameCreated = true;
     }
+    CFrameWnd* frame = m_pFrame.get();
 
-    // Destroys what this call made after a failure, leaving no half-built
+    // Drops what this call made after a failure, leaving no half-built
     // window behind.
     auto undoCreation = [&] {
-        if (frameCreated) {
-            frame->DestroyWindow();
-            m_pFrame.reset();
-        }
-        if (docCreated) {
-            m_pOnlyDoc = nullptr;
-            delete doc;
-        }
+        if (frameCreated) m_pFrame.reset();
+        if (docCreated) m_pOnlyDoc.reset();
     };
 
     if (lpszPathName == nullptr) {
@@ -86,20 +71,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
             return nullptr;
         }
     } else {
-        const BOOL wasModified = doc->IsModified();
-        doc->SetModifiedFlag(FALSE);
         if (!doc->OnOpenDocument(lpszPathName)) {
-            if (docCreated || frameCreated) {
-                undoCreation();
-            } else if (!doc->IsModified()) {
-                // The file was never read: the document is as it was.
-                doc->SetModifiedFlag(wasModified);
-            } else {
-                // Reading failed half-way and emptied the document: it
-                // becomes a new one rather than pretend to be the old file.
-                SetDefaultTitle(doc);
-                doc->OnNewDocument();
-            }
+            // Reported by the document, which keeps its path and title.
+            undoCreation();
             return nullptr;
         }
         doc->SetPathName(lpszPathName);

@@ -2,9 +2,12 @@
 // run. New and Open reuse them: the document is renewed or reopened in
 // place and the view's initial update runs again.
 //
-// Ownership: the template owns its document and the frame it created; the
-// frame owns its view. Both are deleted with the template at the latest. A
-// frame whose window was destroyed stays an empty shell until then.
+// Ownership: the template owns its document and the frame it created (one
+// std::unique_ptr each); the frame owns its view. Closing the document
+// (CloseDocument) deletes it; the frame goes with the template, or when a
+// later New or Open replaces a frame whose window was closed. The frame's
+// window is owned by the frame object and may end first (closed by the
+// user); the object then has no window (GetSafeHwnd() null) until replaced.
 //
 //   pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME,
 //       RUNTIME_CLASS(CMyDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CMyView));
@@ -27,14 +30,16 @@ public:
     // document.". A file that cannot be opened is reported by the document,
     // which keeps its path and title (a frame made for it is destroyed).
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
-    CDocument* GetOpenDocument() const override { return m_pOnlyDoc; }
+    CDocument* GetOpenDocument() const override { return m_pOnlyDoc.get(); }
     void SetDefaultTitle(CDocument* pDocument) override;
-    void RemoveDocument(CDocument* pDoc) override;
+    void CloseDocument(CDocument* pDoc) override;
 
     // The frame this template made, or null. Lent.
     CFrameWnd* GetFrame() const { return m_pFrame.get(); }
 
 private:
-    CDocument* m_pOnlyDoc = nullptr;        // owned; deleted by OnCloseDocument or here
+    // Declared in this order so that the frame, which detaches its views from
+    // the document, goes first.
+    std::unique_ptr<CDocument> m_pOnlyDoc;
     std::unique_ptr<CFrameWnd> m_pFrame;
 };

@@ -19,21 +19,6 @@ public:
     bool IsEmpty() const { return m_data.empty(); }
     void Empty() { m_data.clear(); }
 
-    // The first count bytes (all of them when count is larger).
-    CString Left(int count) const;
-    // count bytes from first (to the end when count is -1).
-    CString Mid(int first, int count = -1) const;
-    // Index of the first occurrence of ch, or -1.
-    int Find(char ch) const;
-
-    // printf-style formatting into this string; returns nothing, as the
-    // framework's does. The format must be a literal the caller controls.
-    void Format(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
-
     // Lent pointer to the NUL-terminated bytes; valid until the next change.
     operator LPCTSTR() const { return m_data.c_str(); }               // NOLINT
     const char* c_str() const { return m_data.c_str(); }

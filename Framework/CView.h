@@ -52,6 +52,11 @@ public:
     BOOL OnCmdMsg(UINT nID, UINT nCode, bool queryOnly = false) override;
 
 protected:
+    // Prints the document: through the Print dialog, or with direct on the
+    // chosen printer without it. OnFilePrint is this with the dialog; bound
+    // to ID_FILE_PRINT_DIRECT it runs without (see OnCmdMsg).
+    void PrintDocument(bool direct);
+
     // Makes the view's widget as a child of parent (owned by this view once
     // CreateView attaches it); null when it cannot be built. The default is
     // a plain widget; CScrollView and CFormView make their own.

@@ -15,22 +15,7 @@
 #include "CWinApp.h"
 
 namespace {
-// The command a view handler is running for: OnFilePrint serves both Print
-// (with the dialog) and print without the dialog, and tells them apart here.
-UINT g_currentCommand = 0;
-
 constexpr char kPrintStartFailed[] = "Could not start print job.";
-
-class CurrentCommand {
-public:
-    explicit CurrentCommand(UINT id) : m_saved(g_currentCommand) { g_currentCommand = id; }
-    ~CurrentCommand() { g_currentCommand = m_saved; }
-    CurrentCommand(const CurrentCommand&) = delete;
-    CurrentCommand& operator=(const CurrentCommand&) = delete;
-
-private:
-    UINT m_saved;
-};
 
 std::string JobName(const CDocument* doc) {
     return doc != nullptr ? doc->GetTitle().str() : std::string(AfxGetAppName());
@@ -38,29 +23,24 @@ std::string JobName(const CDocument* doc) {
 }  // namespace
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
-    if (queryOnly) {
-        if (CWnd::OnCmdMsg(nID, nCode, true)) return TRUE;
-    } else {
-        const CurrentCommand running(nID);
-        if (CWnd::OnCmdMsg(nID, nCode, false)) return TRUE;
+    // One handler, OnFilePrint, serves both Print and print without the
+    // dialog; the command it was bound to says which.
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, nCode, nID);
+    if (!queryOnly && entry != nullptr && entry->nSig == AfxSig_vv &&
+        entry->pfn == static_cast<AFX_PMSG>(&CView::OnFilePrint)) {
+        PrintDocument(nID == ID_FILE_PRINT_DIRECT);
+        return TRUE;
     }
+    if (CWnd::OnCmdMsg(nID, nCode, queryOnly)) return TRUE;
     return m_pDocument != nullptr ? m_pDocument->OnCmdMsg(nID, nCode, queryOnly) : FALSE;
 }
 
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    // The printer and the Print dialog's choice belong to the application.
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) {
-        // A view outside an application: the default printer or nothing.
-        auto printer = std::make_unique<QPrinter>();
-        if (!AfxSelectDefaultPrinter(*printer) || (!pInfo->m_bDirect && !pInfo->m_bPreview &&
-                                                    !AfxDoPrintDialog(*printer, false))) {
-            return FALSE;
-        }
-        pInfo->SetOwnedPrinter(std::move(printer));
-        return TRUE;
-    }
+    if (app == nullptr) return FALSE;
 
     if (pInfo->m_bDirect || pInfo->m_bPreview) {
         const CCommandLineInfo* cmdInfo = app->m_pCmdInfo;
@@ -86,9 +66,11 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     return TRUE;
 }
 
-void CView::OnFilePrint() {
+void CView::OnFilePrint() { PrintDocument(false); }
+
+void CView::PrintDocument(bool direct) {
     CPrintInfo info;
-    info.m_bDirect = g_currentCommand == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
+    info.m_bDirect = direct ? TRUE : FALSE;
     if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
     // The view draws nothing on paper, so each page of the job is empty.
     if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), info.GetPageCount())) {
@@ -114,7 +96,7 @@ void CView::OnFilePrintPreview() {
     actions.pagesChanged = [](int pages) {
         if (CWinApp* current = AfxGetApp()) current->m_nNumPreviewPages = static_cast<UINT>(pages);
     };
-    frame->OnSetPreviewMode(new AfxPreviewPane(*info.GetPrinter(), JobName(m_pDocument),
-                                               static_cast<int>(info.m_nNumPreviewPages),
-                                               std::move(actions)));
+    frame->OnSetPreviewMode(std::make_unique<AfxPreviewPane>(
+        *info.GetPrinter(), JobName(m_pDocument), static_cast<int>(info.m_nNumPreviewPages),
+        std::move(actions)));
 }

@@ -29,7 +29,8 @@ constexpr UINT kMaxRecentFiles = ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1;
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPreviewPagesEntry = "PreviewPages";
 
-QString Key(LPCTSTR section, LPCTSTR entry) {
+// The profile key of entry in section ("section/entry").
+QString ProfileKey(LPCTSTR section, LPCTSTR entry) {
     return QString::fromLocal8Bit(section ? section : "") + QLatin1Char('/') +
            QString::fromLocal8Bit(entry ? entry : "");
 }
@@ -125,30 +126,13 @@ void CWinApp::SaveStdProfileSettings() {
 
 int CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
     bool ok = false;
-    const int value = AfxOpenProfile(GetProfileName())->value(Key(lpszSection, lpszEntry)).toInt(&ok);
+    const int value = AfxOpenProfile(GetProfileName())->value(ProfileKey(lpszSection, lpszEntry)).toInt(&ok);
     return ok ? value : nDefault;
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
     std::unique_ptr<QSettings> settings = AfxOpenProfile(GetProfileName());
-    settings->setValue(Key(lpszSection, lpszEntry), nValue);
-    settings->sync();
-    return settings->status() == QSettings::NoError ? TRUE : FALSE;
-}
-
-CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
-    const QVariant value = AfxOpenProfile(GetProfileName())->value(Key(lpszSection, lpszEntry));
-    if (!value.isValid()) return CString(lpszDefault);
-    return CString(value.toString().toLocal8Bit().toStdString());
-}
-
-BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
-    std::unique_ptr<QSettings> settings = AfxOpenProfile(GetProfileName());
-    if (lpszValue == nullptr) {
-        settings->remove(Key(lpszSection, lpszEntry));
-    } else {
-        settings->setValue(Key(lpszSection, lpszEntry), QString::fromLocal8Bit(lpszValue));
-    }
+    settings->setValue(ProfileKey(lpszSection, lpszEntry), nValue);
     settings->sync();
     return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
@@ -190,7 +174,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { AfxParseCommandLine
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     m_pCmdInfo = &rCmdInfo;
-    BOOL result = TRUE;
+    bool result = true;
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
     case CCommandLineInfo::FileDDE:
@@ -199,10 +183,10 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         // without a window, start as with no argument: a new document in a
         // shown main window.
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND)) OnFileNew();
-        if (m_pMainWnd == nullptr) result = FALSE;
+        if (m_pMainWnd == nullptr) result = false;
         break;
     case CCommandLineInfo::FileOpen:
-        if (OpenDocumentFile(rCmdInfo.m_strFileName) == nullptr) result = FALSE;
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) == nullptr) result = false;
         break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
@@ -211,10 +195,10 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         if (OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
             m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND);
         }
-        result = FALSE;
+        result = false;
         break;
     case CCommandLineInfo::AppUnregister: {
-        const BOOL removed = Unregister();
+        const bool removed = Unregister() != FALSE;
         m_bUnregistered = true;
         if (!rCmdInfo.m_bRunEmbedded) {
             if (removed) {
@@ -225,14 +209,12 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
                               MB_OK | MB_ICONEXCLAMATION);
             }
         }
-        result = FALSE;
+        result = false;
         break;
     }
-    case CCommandLineInfo::FileNothing:
-        break;
     }
     m_pCmdInfo = nullptr;
-    return result;
+    return result ? TRUE : FALSE;
 }
 
 // ---- Commands ----------------------------------------------------------------

@@ -63,8 +63,6 @@ public:
     void SaveStdProfileSettings();
     int GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
-    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
-    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
     AfxProfileName GetProfileName() const;
     // Deletes the profile (see AfxRemoveProfile). FALSE when it could not.
     BOOL Unregister();

@@ -1,5 +1,6 @@
 #include "CWnd.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -11,35 +12,21 @@
 #include "CListBox.h"
 #include "DialogBuilder.h"
 
-// The tie between a CWnd and its widget: a QObject child of the widget, so
-// that Qt destroying the widget (with its parent, say) leaves the CWnd with
-// no widget instead of a dangling pointer. Several CWnds may be bound to one
-// widget (a GetDlgItem wrapper and a DDX_Control member); FromHandle answers
-// the one bound last.
-class AfxWndLink : public QObject {
-public:
-    AfxWndLink(CWnd* wnd, QWidget* widget) : QObject(widget), m_wnd(wnd) {}
-    ~AfxWndLink() override {
-        if (m_wnd == nullptr) return;
-        // The widget is going away under the CWnd: forget it, and the
-        // wrappers of its controls with it.
-        m_wnd->m_link = nullptr;
-        m_wnd->m_hWnd = nullptr;
-        m_wnd->m_ownsWidget = false;
-        m_wnd->m_dlgItems.clear();
-    }
-    AfxWndLink(const AfxWndLink&) = delete;
-    AfxWndLink& operator=(const AfxWndLink&) = delete;
-
-    CWnd* m_wnd;
-};
+namespace {
+// The dynamic property naming the CWnd bound to a widget last. Several CWnds
+// may be bound to one widget (a GetDlgItem wrapper and a DDX_Control member).
+constexpr char kWndProperty[] = "afxWnd";
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() {
-    m_dlgItems.clear();
+QWidget* CWnd::GetSafeHwnd() const { return m_hWnd.data(); }
+
+CWnd::~CWnd() { ReleaseWidget(); }
+
+void CWnd::ReleaseWidget() {
     const bool owns = m_ownsWidget;
     QWidget* widget = Detach();
     if (owns) delete widget;
@@ -47,24 +34,22 @@ CWnd::~CWnd() {
 
 void CWnd::Attach(QWidget* widget, bool owns) {
     if (m_hWnd != nullptr) {
-        const bool ownedBefore = m_ownsWidget;
-        QWidget* old = Detach();
-        if (ownedBefore && old != widget) delete old;
+        if (m_hWnd.data() == widget) {
+            Detach();
+        } else {
+            ReleaseWidget();
+        }
     }
     if (widget == nullptr) return;
     m_hWnd = widget;
     m_ownsWidget = owns;
-    m_link = new AfxWndLink(this, widget);
+    widget->setProperty(kWndProperty, QVariant::fromValue(static_cast<void*>(this)));
 }
 
 QWidget* CWnd::Detach() {
     m_dlgItems.clear();
-    if (m_link != nullptr) {
-        m_link->m_wnd = nullptr;
-        delete m_link;
-        m_link = nullptr;
-    }
-    QWidget* widget = m_hWnd;
+    QWidget* widget = m_hWnd.data();
+    if (widget != nullptr && FromHandle(widget) == this) widget->setProperty(kWndProperty, QVariant());
     m_hWnd = nullptr;
     m_ownsWidget = false;
     return widget;
@@ -89,7 +74,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     // A wrapper of the control's kind, so that a caller may treat an edit
     // as a CEdit and a list as a CListBox.
     std::unique_ptr<CWnd> wrapper;
-    if (dynamic_cast<AfxListView*>(control)) wrapper = std::make_unique<CListBox>();
+    if (qobject_cast<AfxListView*>(control)) wrapper = std::make_unique<CListBox>();
     else if (AfxIsEditWidget(control)) wrapper = std::make_unique<CEdit>();
     else wrapper = std::make_unique<CWnd>();
     wrapper->Attach(control, false);
@@ -99,17 +84,16 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 }
 
 CWnd* CWnd::GetParent() const {
-    for (QWidget* w = m_hWnd ? m_hWnd->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    const QWidget* widget = m_hWnd.data();
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (CWnd* wnd = FromHandle(w)) return wnd;
     }
     return nullptr;
 }
 
 CFrameWnd* CWnd::GetParentFrame() const {
-    for (QWidget* w = m_hWnd ? m_hWnd->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (CWnd* wnd = FromHandle(w)) {
-            if (CFrameWnd* frame = wnd->AsFrameWnd()) return frame;
-        }
+    for (CWnd* wnd = GetParent(); wnd != nullptr; wnd = wnd->GetParent()) {
+        if (CFrameWnd* frame = wnd->AsFrameWnd()) return frame;
     }
     return nullptr;
 }
@@ -127,25 +111,15 @@ int CWnd::GetWindowTextLength() const {
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    if (m_hWnd == nullptr) return FALSE;
-    const BOOL wasVisible = m_hWnd->isVisible() ? TRUE : FALSE;
-    m_hWnd->setVisible(nCmdShow != SW_HIDE);
+    QWidget* widget = m_hWnd.data();
+    if (widget == nullptr) return FALSE;
+    const BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
+    widget->setVisible(nCmdShow != SW_HIDE);
     return wasVisible;
 }
 
 void CWnd::UpdateWindow() {
     if (m_hWnd != nullptr) m_hWnd->update();
-}
-
-BOOL CWnd::IsWindowVisible() const {
-    return m_hWnd != nullptr && m_hWnd->isVisible() ? TRUE : FALSE;
-}
-
-BOOL CWnd::EnableWindow(BOOL enable) {
-    if (m_hWnd == nullptr) return FALSE;
-    const BOOL wasDisabled = m_hWnd->isEnabled() ? FALSE : TRUE;
-    m_hWnd->setEnabled(enable != FALSE);
-    return wasDisabled;
 }
 
 void CWnd::SetFocus() {
@@ -154,9 +128,7 @@ void CWnd::SetFocus() {
 
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
-    const bool owns = m_ownsWidget;
-    QWidget* widget = Detach();
-    if (owns) delete widget;
+    ReleaseWidget();
     return TRUE;
 }
 
@@ -164,11 +136,7 @@ BOOL CWnd::OnCommand(UINT nID, UINT nCode) { return OnCmdMsg(nID, nCode, false);
 
 CWnd* CWnd::FromHandle(QWidget* widget) {
     if (widget == nullptr) return nullptr;
-    const QObjectList& children = widget->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (auto* link = dynamic_cast<AfxWndLink*>(*it); link && link->m_wnd) return link->m_wnd;
-    }
-    return nullptr;
+    return static_cast<CWnd*>(widget->property(kWndProperty).value<void*>());
 }
 
 int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) { return 0; }
@@ -177,4 +145,12 @@ int CWnd::SendCreate(CREATESTRUCT& cs) {
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_CREATE, 0, 0);
     if (entry == nullptr || entry->nSig != AfxSig_is || entry->pfnCreate == nullptr) return 0;
     return (this->*entry->pfnCreate)(&cs);
+}
+
+void AfxLayOutNow(QWidget* widget) {
+    if (widget == nullptr) return;
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }

@@ -7,17 +7,20 @@
 // (Attach with owns = false, e.g. a control inside a dialog) never deletes it.
 // The widget's own Qt children belong to the widget. When Qt destroys the
 // widget first (with its parent), the CWnd is left without one
-// (GetSafeHwnd() null) rather than with a dangling pointer.
+// (GetSafeHwnd() null) rather than with a dangling pointer: it holds the
+// widget through a QPointer. The widget in turn names the CWnd bound to it
+// last in a dynamic property, which is how FromHandle finds it.
 #pragma once
 
 #include <map>
 #include <memory>
 
+#include <QPointer>
+
 #include "CCmdTarget.h"
 #include "CString.h"
 
 class QWidget;
-class AfxWndLink;
 class CDataExchange;
 class CFrameWnd;
 
@@ -29,9 +32,9 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // The Qt widget, or null before the window is created. Lent.
-    QWidget* GetSafeHwnd() const { return m_hWnd; }
-    QWidget* widget() const { return m_hWnd; }
+    // The Qt widget, or null before the window is created or after Qt
+    // destroyed it. Lent.
+    QWidget* GetSafeHwnd() const;
 
     // Binds this object to widget (letting go of any widget it had, deleting
     // that one if owned); owns says whether DestroyWindow deletes it.
@@ -73,9 +76,6 @@ public:
     BOOL ShowWindow(int nCmdShow);
     // Schedules a repaint.
     void UpdateWindow();
-    BOOL IsWindowVisible() const;
-    // TRUE when it was disabled before.
-    BOOL EnableWindow(BOOL enable = TRUE);
     void SetFocus();
     // Lets go of the widget, deleting it when owned; FALSE when there was none.
     virtual BOOL DestroyWindow();
@@ -94,16 +94,17 @@ protected:
     // Runs the WM_CREATE entry of the message map, if any: its result, else 0.
     int SendCreate(CREATESTRUCT& cs);
 
-    QWidget* m_hWnd = nullptr;
-    bool m_ownsWidget = false;
-
 private:
-    friend class AfxWndLink;
-    // Ties this object to m_hWnd: a QObject child of the widget that clears
-    // m_hWnd when Qt destroys the widget first. Owned by the widget; this
-    // object deletes it when it lets go of the widget.
-    AfxWndLink* m_link = nullptr;
+    // Lets go of the widget, deleting it when owned.
+    void ReleaseWidget();
+
+    QPointer<QWidget> m_hWnd;
+    bool m_ownsWidget = false;
     // Wrappers handed out by GetDlgItem, by control number; owned here and
     // destroyed with this window.
     mutable std::map<int, std::unique_ptr<CWnd>> m_dlgItems;
 };
+
+// Lays widget out now, also while it is hidden, so that sizes read after
+// this are the ones it will show.
+void AfxLayOutNow(QWidget* widget);

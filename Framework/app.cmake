@@ -4,6 +4,7 @@
 target_sources(afx PRIVATE
   AfxFileDialog.h AfxFileDialog.cpp
   AfxKeys.h AfxKeys.cpp
+  AfxPath.h AfxPath.cpp
   AfxPreviewPane.h AfxPreviewPane.cpp
   AfxPrinting.h AfxPrinting.cpp
   AfxProfile.h AfxProfile.cpp

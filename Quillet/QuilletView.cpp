@@ -32,7 +32,8 @@ void ReportFailure(const AfxUiText& what, const std::string& reason) {
     AfxMessageBox(what + "\n\n" + AfxUiText::FromSystem(reason), MB_OK | MB_ICONEXCLAMATION);
 }
 
-AfxUiText MemosLoaded(int count) {
+// The sentence that says how many memos a damaged file gave.
+AfxUiText MemosLoadedSentence(int count) {
     if (count == 0) return "No memo was loaded.";
     if (count == 1) return "The 1 memo before the damage was loaded.";
     return "The " + AfxUiText::Number(count) + " memos before the damage were loaded.";
@@ -239,7 +240,7 @@ void CQuilletView::OnLoadFile() {
     if (!diagnosis && !diagnosis.missing) {
         AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +
                           AfxUiText::FromSystem(diagnosis.reason) + ".\n\n" +
-                          MemosLoaded(m_memoCount),
+                          MemosLoadedSentence(m_memoCount),
                       MB_OK | MB_ICONEXCLAMATION);
     }
 }
