@@ -13,7 +13,11 @@ set(quillet_shell_sources
   ${CMAKE_CURRENT_LIST_DIR}/Quillet.h ${CMAKE_CURRENT_LIST_DIR}/Quillet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrm.h ${CMAKE_CURRENT_LIST_DIR}/MainFrm.cpp)
 
-add_executable(Quillet ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${quillet_shell_sources})
+# The program's start-up, shared by its main() and the test launcher below.
+set(quillet_start_sources
+  ${CMAKE_CURRENT_LIST_DIR}/QuilletStart.h ${CMAKE_CURRENT_LIST_DIR}/QuilletStart.cpp)
+
+add_executable(Quillet ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${quillet_start_sources} ${quillet_shell_sources})
 set_target_properties(Quillet PROPERTIES WIN32_EXECUTABLE ON)
 if(WIN32)
   # The icons and version record Explorer shows, compiled by windres (MinGW)
@@ -23,6 +27,14 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/res/Quillet.ico ${CMAKE_CURRENT_LIST_DIR}/res/QuilletDoc.ico)
 endif()
 target_link_libraries(Quillet PRIVATE quillet_window project_warnings)
+
+# Quillet ending by itself once its first window has shown, for the process
+# tests and the start-up benchmark (tests/ExitAfterShowMain.cpp); the same
+# start-up and application as the program. Not installed.
+add_executable(quillet_exit_after_show
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ExitAfterShowMain.cpp ${quillet_start_sources} ${quillet_shell_sources})
+set_target_properties(quillet_exit_after_show PROPERTIES WIN32_EXECUTABLE ON)
+target_link_libraries(quillet_exit_after_show PRIVATE quillet_window project_warnings)
 
 # ---- Installing ---------------------------------------------------------------
 # The program, and on Linux a menu entry with the application icon, so Quillet
@@ -67,8 +79,10 @@ if(BUILD_TESTING)
     target_link_libraries(quillet_shell_tests PRIVATE version)
   endif()
   # The process tests run the program itself.
-  add_dependencies(quillet_shell_tests Quillet)
-  target_compile_definitions(quillet_shell_tests PRIVATE QUILLET_EXE="$<TARGET_FILE:Quillet>")
+  add_dependencies(quillet_shell_tests Quillet quillet_exit_after_show)
+  target_compile_definitions(quillet_shell_tests PRIVATE
+    QUILLET_EXE="$<TARGET_FILE:Quillet>"
+    QUILLET_EXIT_AFTER_SHOW_EXE="$<TARGET_FILE:quillet_exit_after_show>")
   target_link_libraries(quillet_shell_tests PRIVATE
     quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
   gtest_discover_tests(quillet_shell_tests

@@ -1,7 +1,7 @@
 // The baseline of the start-up benchmark: the least a Qt program does to
 // show a main window like Quillet's (the same menu bar, a form-sized central
 // widget, an icon-less title), ending as soon as the window has been shown,
-// exactly as Quillet does under QUILLET_EXIT_AFTER_SHOW.
+// exactly as Quillet does when run as quillet_exit_after_show.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>

@@ -1,9 +1,10 @@
 // Start-up of the Quillet program, from exec to its first shown main window
 // and back to a finished process, against a minimal Qt program that shows a
 // main window with the same menus (shell_bare_window). Both run on the
-// offscreen platform with a settings folder and drive C of their own; Quillet
-// ends itself after the first show (QUILLET_EXIT_AFTER_SHOW), so its time
-// includes the framework's start-up, the form, the exit step and tear-down.
+// offscreen platform with a settings folder and drive C of their own. Quillet
+// runs as quillet_exit_after_show (the program, ending itself after the first
+// show), so its time includes the framework's start-up, the form, the exit
+// step and tear-down.
 // Prints the ratio at the end.
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,7 +33,6 @@ void PrepareEnvironment(const std::filesystem::path& sandbox) {
     std::vector<std::string>& env = Environment();
     const std::vector<std::string> ours{
         "QT_QPA_PLATFORM=offscreen",
-        "QUILLET_EXIT_AFTER_SHOW=1",
         "XDG_CONFIG_HOME=" + (sandbox / "config").string(),
         "QUILLET_DRIVE_C=" + (sandbox / "drive_c").string(),
     };

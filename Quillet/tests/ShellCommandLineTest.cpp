@@ -153,7 +153,7 @@ TEST_F(ShellCommandLineTest, AnOpenedPathTopsTheRecentFilesWrittenAtExit) {
 struct ProcessCase {
     const char* name;
     std::vector<std::string> args;
-    bool exitAfterShow;      // QUILLET_EXIT_AFTER_SHOW: ends once a window showed
+    bool exitAfterShow;      // run as quillet_exit_after_show: ends once a window showed
     int pages;               // printed to the PDF printer
     const char* recentFile;  // File1 afterwards (kDoc or null: none); ignored after unregistering
     bool profileKept;        // false: the profile is gone after the run
@@ -171,16 +171,13 @@ protected:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (GetParam().exitAfterShow) {
-            env.insert("QUILLET_EXIT_AFTER_SHOW", "1");
-        } else {
-            env.remove("QUILLET_EXIT_AFTER_SHOW");
-        }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QFileInfo(QString::fromStdString(doc_)).path());
         QStringList arguments;
         for (const std::string& a : args) arguments << QString::fromStdString(a);
-        process.start(QStringLiteral(QUILLET_EXE), arguments);
+        process.start(GetParam().exitAfterShow ? QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE)
+                                               : QStringLiteral(QUILLET_EXE),
+                      arguments);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -192,9 +189,10 @@ protected:
     std::string stderr_;
 };
 
-// Each run must end by itself: a case without QUILLET_EXIT_AFTER_SHOW shows
-// no window; one with it ends only once a window (main window or message box)
-// has been shown, so a run that shows nothing would hang and fail.
+// Each run must end by itself: a case run as the program itself shows no
+// window; one run as quillet_exit_after_show ends only once a window (main
+// window or message box) has been shown, so a run that shows nothing would
+// hang and fail.
 TEST_P(Program, EndsAsTheCommandLineSays) {
     const ProcessCase& c = GetParam();
     WriteEarlierProfile();
@@ -230,7 +228,6 @@ TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("QUILLET_EXIT_AFTER_SHOW");
     process.setProcessEnvironment(env);
     process.setChildProcessModifier([] {
         std::signal(SIGXFSZ, SIG_DFL);
