@@ -154,6 +154,10 @@ CDocument* CFrameWnd::GetActiveDocument() {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible) {
+    // The first frame shown is the application's main window until its
+    // window is destroyed (ReleaseWindow): the frame sets and clears it.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
     EndPreviewMode();
     if (m_pViewActive == nullptr && !m_views.empty()) SetActiveView(m_views.front().get());
     for (const std::unique_ptr<CView>& view : m_views) view->OnInitialUpdate();

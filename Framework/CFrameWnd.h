@@ -76,8 +76,9 @@ public:
     // The active view's document, or null.
     virtual CDocument* GetActiveDocument();
 
-    // Runs OnInitialUpdate of every view, sets the title and, with
-    // bMakeVisible, shows the frame (ActivateFrame).
+    // Becomes the application's main window when it has none, runs
+    // OnInitialUpdate of every view, sets the title and, with bMakeVisible,
+    // shows the frame (ActivateFrame).
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     // Shows and raises the frame; nCmdShow -1: the application's m_nCmdShow
     // for the main window, else SW_SHOW.

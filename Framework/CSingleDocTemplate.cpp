@@ -3,7 +3,6 @@
 #include "AfxModal.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
-#include "CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
@@ -79,8 +78,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
         doc->SetPathName(lpszPathName);
     }
 
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = frame;
     InitialUpdateFrame(frame, doc, bMakeVisible);
     return doc;
 }
