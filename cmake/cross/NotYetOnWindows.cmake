@@ -1,5 +1,5 @@
 # Test cases that still check Linux-only facts (an INI profile file, paths
-# with "/", POSIX permissions, the platform's default font, PNG screenshots
+# with "/", POSIX permissions, PNG screenshots
 # under Wine, paths spelt in UTF-8, Qt's own page setup dialog, which Windows
 # replaces with the system's) and so are left out of the Windows run for now. Their Windows
 # counterparts that exist: WindowsProfileTest (registry, flags, recent files
@@ -14,7 +14,6 @@ set(not_yet_on_windows_afx_app_tests
   Forms/Unregister.*
   Table/Abbreviate.*)
 set(not_yet_on_windows_afx_core_tests
-  DialogBuilderTest.FontIsTheTemplatesOrTheSystemSansSerifAtItsSize
   AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes)
 set(not_yet_on_windows_quillet_shell_tests
   ShellScreenshotTest.*
