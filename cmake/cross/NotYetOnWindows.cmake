@@ -31,3 +31,12 @@ set(not_yet_on_windows_quillet_view_tests
   QuilletViewTest.Screenshot)
 set(not_yet_on_windows_memo_generator_tests
   GeneratorRunTest.UnreadableSourceIsReported)
+# These write memotool's default files at drive C:, which on Windows is the
+# real C:\ (no mapping there): on a tester's machine that is the system
+# drive, and in the Wine run the prefix's drive C: is shared by the suites
+# that run at the same time. Their Linux runs cover the same logic with a
+# mapped drive C:.
+set(not_yet_on_windows_memotool_tests
+  MemoToolProcess.GenerateMakesTheWindowsFilesByteForByte
+  MemoToolProcess.GenerateTakesItsFilesWhereTold
+  MemoToolProcess.GenerateRefusalsLeaveTheDatabaseAsItWas)

@@ -1,0 +1,11 @@
+# Test support shared by the tool suites' process tests (test code only; the
+# products share nothing through it). Included by each test folder that
+# needs it; the target is made once.
+if(NOT TARGET test_process_run)
+  find_package(GTest REQUIRED)
+  add_library(test_process_run STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.cpp)
+  target_include_directories(test_process_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_process_run PUBLIC GTest::gtest PRIVATE project_warnings)
+endif()
