@@ -1,6 +1,7 @@
 #include "CDocument.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -62,7 +63,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
     const QFileInfo info(Q(lpszPathName));
-    m_strPathName = Local(info.absoluteFilePath());
+    // As the system spells it: with "\" on Windows, as the recent-file list
+    // and every message naming the file show it.
+    m_strPathName = Local(QDir::toNativeSeparators(info.absoluteFilePath()));
     SetTitle(Local(info.fileName()).c_str());
     if (bAddToMRU) {
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
