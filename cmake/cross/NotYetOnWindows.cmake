@@ -45,11 +45,6 @@ set(not_yet_on_windows_quillet_view_tests
   # A PNG screenshot: no fonts on the offscreen platform under Windows.
   QuilletViewTest.Screenshot)
 
-set(not_yet_on_windows_memo_generator_tests
-  # A folder as the source: Windows refuses to open a folder ("Permission
-  # denied") before the program can tell it is not a regular file.
-  GeneratorRunTest.UnreadableSourceIsReported)
-
 # These write memotool's default files at drive C:, which on Windows is the
 # real C:\ (no mapping there): on a tester's machine that is the system
 # drive, and in the Wine run the prefix's drive C: is shared by the suites
