@@ -36,9 +36,8 @@ set(not_yet_on_windows_quillet_shell_tests
   ShellModalTest.PrintSetupsButtonSaysOK)
 
 set(not_yet_on_windows_quillet_view_tests
-  # The message names the path in UTF-8 and expects the reason's Linux
-  # words; under Wine the reason is Wine's, not Windows' wording.
-  FillInDataTest.ALogThatCannotBeCreatedIsReported
+  # Its folders are named in UTF-8 bytes, which Windows takes in the ANSI
+  # code page, and the expected path is spelt with "/".
   FillInDataTest.AMissingSourceIsReportedAndNoDialogShows
   # A folder named in UTF-8: Windows takes narrow paths in the ANSI code page.
   QuilletViewTest.MessagesNamePathsOutsideAsciiAsTheSystemSpellsThem
