@@ -5,15 +5,9 @@
 
 #include "AfxModal.h"
 
-namespace {
-// "*.*" matches every file on Windows only; elsewhere it would hide names
-// without a dot, so the filter there is "*".
-#ifdef _WIN32
-constexpr const char* kAllFilesFilter = "All Files (*.*)";
-#else
-constexpr const char* kAllFilesFilter = "All Files (*)";
-#endif
-}  // namespace
+std::string AfxAllFilesFilter(AfxFileSystemKind system) {
+    return system == AfxFileSystemKind::Windows ? "All Files (*.*)" : "All Files (*)";
+}
 
 bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& chosenPath,
                        const std::string& startFolder) {
@@ -29,7 +23,7 @@ bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& 
     const AfxModalFocusGuard focus;
     QFileDialog dialog(AfxModalOwner(), QString::fromStdString(title));
     if (!startFolder.empty()) dialog.setDirectory(QString::fromLocal8Bit(startFolder.c_str()));
-    dialog.setNameFilter(QString::fromLatin1(kAllFilesFilter));
+    dialog.setNameFilter(QString::fromStdString(AfxAllFilesFilter()));
     if (open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -5,6 +5,21 @@
 
 #include <string>
 
+// The kind of file system whose name patterns a filter is written for.
+enum class AfxFileSystemKind { Windows, Posix };
+
+// The file system this program runs on.
+#ifdef _WIN32
+inline constexpr AfxFileSystemKind kAfxThisFileSystem = AfxFileSystemKind::Windows;
+#else
+inline constexpr AfxFileSystemKind kAfxThisFileSystem = AfxFileSystemKind::Posix;
+#endif
+
+// The one filter the Open and Save As dialogs offer on that kind of system:
+// "All Files (*.*)" on Windows, where "*.*" matches every name, and
+// "All Files (*)" elsewhere, where "*.*" would hide names without a dot.
+std::string AfxAllFilesFilter(AfxFileSystemKind system = kAfxThisFileSystem);
+
 // Asks for a file name. open: the Open dialog (the file must exist); else
 // Save As, proposing proposedName and asking before it replaces a file. The
 // dialog starts in startFolder (the current folder when empty).

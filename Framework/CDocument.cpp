@@ -1,6 +1,7 @@
 #include "CDocument.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -63,7 +64,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-    m_strPathName = AfxAbsolutePath(lpszPathName);
+    // As the system spells it: with "\" on Windows, as the recent-file list
+    // and every message naming the file show it.
+    m_strPathName = Local(QDir::toNativeSeparators(Q(AfxAbsolutePath(lpszPathName).c_str())));
     SetTitle(Local(QFileInfo(Q(m_strPathName)).fileName()).c_str());
     if (bAddToMRU) {
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);

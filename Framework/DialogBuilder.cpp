@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -42,13 +43,40 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
+#ifdef _WIN32
+// "MS Sans Serif" and "MS Shell Dlg" (2) in a dialog template name the
+// system's dialog face, which Windows itself maps to its current one. Taken
+// literally they give the old raster face, or under Wine its TrueType copy,
+// whose larger cell (8 x 16 base units instead of 6 x 13) no longer fits the
+// form to the window the template was drawn for.
+bool NamesTheSystemDialogFace(const QString& family) {
+    for (const char* legacy : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"}) {
+        if (family.compare(QLatin1String(legacy), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+#endif
+
+// The template's font where the system has it. On Windows the system's own
+// dialog and menu font (Qt asks Windows for its message font) stands in for
+// the old dialog face names and for a family Windows does not know, which
+// would otherwise fall to whatever face GDI lists first, often a serif or a
+// fixed one. Elsewhere the fontconfig sans-serif stands in.
 QFont DialogFont(const char* name, int pointSize) {
     const QString family = QString::fromLatin1(name ? name : "");
     QFont font(family, pointSize);
+#ifdef _WIN32
+    if (family.isEmpty() || NamesTheSystemDialogFace(family) ||
+        QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSize(pointSize);
+    }
+#else
     if (family.isEmpty() || QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
         font = QFont(QStringLiteral("sans-serif"), pointSize);
         font.setStyleHint(QFont::SansSerif);
     }
+#endif
     return font;
 }
 

@@ -5,7 +5,9 @@
 // Positions and sizes are in dialog units: x * (average character width of
 // the dialog font) / 4 and y * (character height) / 8, rounded. The dialog
 // font is the template's ("MS Sans Serif" 8 pt); where that font is missing,
-// the system's sans-serif at the same size. The average width is computed
+// the system's sans-serif at the same size. On Windows the old dialog face
+// names ("MS Sans Serif", "MS Shell Dlg") and a missing font give the
+// system's dialog font at the template's size, as Windows maps them itself. The average width is computed
 // as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2.
 //
 // Controls are created in template order, which is the tab order. Their

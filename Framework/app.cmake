@@ -34,6 +34,7 @@ if(BUILD_TESTING)
     tests/AppShellTest.cpp
     tests/CommandLineTest.cpp
     tests/FileCommandTest.cpp
+    tests/FileDialogFilterTest.cpp
     tests/PrintTest.cpp
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)

@@ -7,18 +7,30 @@
 #   tools/build-qt-mingw.sh [WORK_FOLDER]    (default ./qt-mingw-work)
 # Leaves WORK_FOLDER/qt6-mingw-6.4.2.tar.xz and its SHA256SUMS. Needs a deb-src
 # line for bookworm in the APT sources (for apt-get source), and root or sudo
-# for the build dependencies.
+# for the build dependencies. Debian's source leaves out Wintab; the patch
+# that builds the Windows platform plugin without it is kept beside this
+# script (tools/qt-mingw-no-wintab.patch; QT_MINGW_PATCH names another).
 set -euo pipefail
+usage() { echo "usage: tools/build-qt-mingw.sh [WORK_FOLDER]" >&2; }
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  -*) echo "build-qt-mingw: unknown option $1" >&2; usage; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "build-qt-mingw: one work folder at most" >&2
+  usage
+  exit 2
+fi
 repo=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mkdir -p "${1:-qt-mingw-work}" && cd "${1:-qt-mingw-work}" && pwd)
 version=6.4.2
 debian_version=6.4.2+dfsg-10
 name=qt6-mingw-$version
-patch=${QT_MINGW_PATCH:-$(dirname "$repo")/shared/qt6-mingw/no-wintab.patch}
+patch=${QT_MINGW_PATCH:-$repo/tools/qt-mingw-no-wintab.patch}
+[ -f "$patch" ] || { echo "build-qt-mingw: no Wintab patch at $patch (set QT_MINGW_PATCH)" >&2; exit 1; }
+patch=$(cd "$(dirname "$patch")" && pwd)/$(basename "$patch")
+work=$(mkdir -p "${1:-qt-mingw-work}" && cd "${1:-qt-mingw-work}" && pwd)
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
-
-[ -f "$patch" ] || { echo "build-qt-mingw: no-wintab.patch not found at $patch (set QT_MINGW_PATCH)" >&2; exit 1; }
 
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \

@@ -7,6 +7,7 @@
 #                         running (wineserver -p) and one warm-up run done;
 #                         without them the helper processes Wine starts with
 #                         the first program keep a caller's pipe open
+#   wine_fonts            Wine's own Windows fonts into that prefix
 #   wine_stop             stops that server
 #   wine_path FILE        FILE's name as a Windows program sees it (Z:\...)
 #   qt_mingw_archive      the Qt archive to use: $QT_MINGW_ARCHIVE, or the
@@ -41,8 +42,22 @@ wine_start() {
     echo "wine-env: cannot make a Wine prefix in $WINEPREFIX" >&2
     return 1
   fi
+  wine_fonts
   "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
   "$WINE" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
+}
+
+# Wine's own Windows fonts (fonts-wine: Tahoma, MS Sans Serif, Courier,
+# Marlett, ...) go into the prefix's C:\windows\Fonts, where a Windows
+# program's fonts live. Debian's Wine 8 does not load them from its data
+# folder by itself: without this the prefix knows only the fontconfig faces,
+# and Windows' default dialog font ("MS Shell Dlg", Tahoma under Wine) falls
+# to a serif one.
+wine_fonts() {
+  local source=/usr/share/wine/fonts fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -d "$source" ] || return 0
+  mkdir -p "$fonts"
+  cp -n "$source"/*.ttf "$source"/*.fon "$fonts"/ 2>/dev/null || true
 }
 
 wine_stop() {

@@ -12,67 +12,23 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "ProcessRun.h"
+#include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using defshift_test::Changed;
+using defshift_test::Fixture;
+using defshift_test::ReadFile;
+using defshift_test::WriteFile;
 
 const std::string kNotFound = "Error! Constant not found!";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Fixture() { return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h"); }
-
-// `header` with its first `from` replaced by `to`.
-std::string Changed(std::string header, const std::string& from, const std::string& to) {
-  const auto at = header.find(from);
-  if (at == std::string::npos) ADD_FAILURE() << "fixture lacks " << from;
-  else header.replace(at, from.size(), to);
-  return header;
-}
-
-// One argument quoted for CommandLineToArgvW's rules, which the C runtime's
-// start-up code follows: backslashes double only before a quote.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
-struct Outcome {
-  long long status = -1000;  // the process's exit code as a signed 32-bit value
-  std::string out;
-  std::string err;
-};
-
-// A handle that child processes inherit, writing into a new file at `path`.
-HANDLE InheritableFile(const fs::path& path) {
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+using Outcome = test_support::ProcessOutcome;
 
 class DefshiftWindowsProcess : public ::testing::Test {
  protected:
@@ -94,61 +50,19 @@ class DefshiftWindowsProcess : public ::testing::Test {
   // Runs Defshift.exe with `args` in the folder `cwd` (default: the
   // header's folder); "@" stands for the header's full path.
   Outcome Defshift(const std::vector<std::string>& args, const fs::path& cwd = {}) const {
-    std::wstring line = Quoted(fs::absolute(DEFSHIFT_BINARY).make_preferred().wstring());
-    for (const auto& a : args) {
-      line += L' ';
-      line += Quoted(a == "@" ? header_.wstring() : fs::path(a).native());
-    }
-    // New names each run: Wine may still hold the last run's files.
-    const std::string run_number = std::to_string(runs_++);
-    const fs::path out_path = root_ / ("out" + run_number);
-    const fs::path err_path = root_ / ("err" + run_number);
-    HANDLE out = InheritableFile(out_path);
-    HANDLE err = InheritableFile(err_path);
-    Outcome run;
-    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
-      ADD_FAILURE() << "cannot create the output files in " << root_;
-      return run;
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    const std::wstring folder = (cwd.empty() ? folder_ : cwd).wstring();
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup,
-                                        &process);
-    CloseHandle(out);
-    CloseHandle(err);
-    if (!started) {
-      ADD_FAILURE() << "cannot start " << DEFSHIFT_BINARY << ": error " << GetLastError();
-      return run;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    run.status = static_cast<std::int32_t>(code);
-    run.out = ReadFile(out_path);
-    run.err = ReadFile(err_path);
-    return run;
+    test_support::ProcessRequest request;
+    request.args = {DEFSHIFT_BINARY};
+    for (const auto& a : args) request.args.push_back(a == "@" ? header_.string() : a);
+    request.workingFolder = cwd.empty() ? folder_ : cwd;
+    request.outputFolder = root_;
+    return test_support::RunProcess(request);
   }
 
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FolderEntries() const { return defshift_test::Entries(folder_); }
 
   fs::path root_;
   fs::path folder_;
   fs::path header_;
-  mutable int runs_ = 0;
 };
 
 // The same header reached as Windows users and scripts name it. A change of

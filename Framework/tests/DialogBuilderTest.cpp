@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -52,6 +53,11 @@ protected:
 };
 
 TEST_F(DialogBuilderTest, FontIsTheTemplatesOrTheSystemSansSerifAtItsSize) {
+    EXPECT_EQ(builder->Font().pointSize(), 8);
+#ifdef _WIN32
+    // "MS Sans Serif" names the system's dialog face, whatever that is here.
+    EXPECT_EQ(builder->Font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+#else
     const QFontInfo info(builder->Font());
     EXPECT_EQ(info.pointSize(), 8);
     const QFont wanted("MS Sans Serif", 8);
@@ -62,6 +68,7 @@ TEST_F(DialogBuilderTest, FontIsTheTemplatesOrTheSystemSansSerifAtItsSize) {
     } else {
         EXPECT_EQ(info.family(), "MS Sans Serif");
     }
+#endif
     EXPECT_EQ(host->font(), builder->Font());
 }
 

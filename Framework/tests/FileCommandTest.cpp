@@ -22,15 +22,24 @@ protected:
     }
     void TearDown() override { ResetAppTestKit(); }
 
-    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    // A path in the temporary folder as the program takes and shows paths:
+    // with the system's separators, in its 8-bit code page (UTF-8 on Linux,
+    // the ANSI code page on Windows).
+    std::string Path(const char* name) const { return Local(m_dir.filePath(QString::fromUtf8(name))); }
+    static std::string Local(const QString& path) {
+        return QDir::toNativeSeparators(path).toLocal8Bit().toStdString();
+    }
+    static QString Q(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+    // How a path reads in a message's text (UTF-8).
+    static std::string Shown(const std::string& path) { return Q(path).toStdString(); }
 
     static void Write(const std::string& path, const QByteArray& bytes) {
-        QFile file(QString::fromStdString(path));
+        QFile file(Q(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
     static QByteArray Read(const std::string& path) {
-        QFile file(QString::fromStdString(path));
+        QFile file(Q(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     static std::vector<std::string> Recent(AppRun& run) {
@@ -57,7 +66,7 @@ TEST_F(FileCommandTest, SaveAsWritesZeroBytesRetitlesAndTopsTheRecentFiles) {
     ASSERT_EQ(AfxTest::FileDialogsShown().size(), 1u);
     EXPECT_EQ(AfxTest::FileDialogsShown()[0].title, "Save As");
     EXPECT_EQ(AfxTest::FileDialogsShown()[0].proposedName, "Untitled");
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(QFileInfo::exists(Q(path)));
     EXPECT_EQ(Read(path), QByteArray());
     EXPECT_EQ(run.Title().toStdString(), "first.memo - Tester");
     EXPECT_EQ(run.Doc()->GetPathName().str(), path);
@@ -80,7 +89,9 @@ TEST_F(FileCommandTest, SaveWithoutAPathAsksForOneAndCancelWritesNothing) {
 TEST_F(FileCommandTest, SaveRewritesTheDocumentsFileInPlaceKeepingItsPermissions) {
     const std::string path = Path("kept.memo");
     Write(path, "old contents");
-    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+#ifndef _WIN32  // POSIX mode bits; Windows files carry no group or other bits
+    QFile::setPermissions(Q(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+#endif
     AppRun run;
     Open(run, path);
     AfxTest::ClearRecords();
@@ -88,9 +99,11 @@ TEST_F(FileCommandTest, SaveRewritesTheDocumentsFileInPlaceKeepingItsPermissions
     run.Command(ID_FILE_SAVE);
     EXPECT_TRUE(AfxTest::FileDialogsShown().empty());
     EXPECT_EQ(Read(path), QByteArray("new"));
+#ifndef _WIN32
     const QFile::Permissions modeBits(0x7077);   // owner, group, other; not "user"
-    EXPECT_EQ(QFile::permissions(QString::fromStdString(path)) & modeBits,
+    EXPECT_EQ(QFile::permissions(Q(path)) & modeBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+#endif
 }
 
 TEST_F(FileCommandTest, SaveOfAMissingOrReadOnlyFileGoesThroughSaveAs) {
@@ -100,14 +113,14 @@ TEST_F(FileCommandTest, SaveOfAMissingOrReadOnlyFileGoesThroughSaveAs) {
     Write(readOnly, "keep me");
     AppRun run;
     Open(run, missing);
-    QFile::remove(QString::fromStdString(missing));
+    QFile::remove(Q(missing));
     AfxTest::ClearRecords();
     AfxTest::AnswerNextFileDialog(std::nullopt);
     run.Command(ID_FILE_SAVE);
     EXPECT_EQ(AfxTest::FileDialogsShown().size(), 1u);
 
     Open(run, readOnly);
-    QFile::setPermissions(QString::fromStdString(readOnly), QFile::ReadOwner | QFile::ReadGroup);
+    QFile::setPermissions(Q(readOnly), QFile::ReadOwner | QFile::ReadGroup);
     AfxTest::ClearRecords();
     AfxTest::AnswerNextFileDialog(std::nullopt);
     run.Command(ID_FILE_SAVE);
@@ -132,7 +145,7 @@ TEST_F(FileCommandTest, AFailedSaveIsReportedAndLeavesFileAndTitle) {
     run.Command(ID_FILE_SAVE);
     EXPECT_EQ(Read(path), QByteArray("precious bytes"));
     ASSERT_FALSE(AfxTest::MessageBoxesShown().empty());
-    EXPECT_NE(LastMessage().find(path), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(Shown(path)), std::string::npos) << LastMessage();
     EXPECT_NE(LastMessage().find("The test made it fail."), std::string::npos) << LastMessage();
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
 
@@ -175,10 +188,10 @@ TEST_F(FileCommandTest, OpenFailureIsReportedAndTheDocumentKeepsPathAndTitle) {
     Open(run, path);
     // A name outside ASCII shows as the system spells it ("zo\u00EB", never "zo\u00C3\u00AB").
     for (const std::string& bad :
-         {Path("missing.memo"), m_dir.path().toStdString(), Path("zo\u00EB.memo")}) {
+         {Path("missing.memo"), Local(m_dir.path()), Path("zo\u00EB.memo")}) {
         Open(run, bad);
         ASSERT_FALSE(AfxTest::MessageBoxesShown().empty());
-        EXPECT_NE(LastMessage().find("Could not open \"" + bad + "\""), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find("Could not open \"" + Shown(bad) + "\""), std::string::npos) << LastMessage();
         EXPECT_EQ(run.Title().toStdString(), "here.memo - Tester");
         EXPECT_EQ(run.Doc()->GetPathName().str(), path);
     }
@@ -227,7 +240,7 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
     EXPECT_EQ(Recent(again), (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
 
     // An entry whose file is gone is reported and leaves the list.
-    QFile::remove(QString::fromStdString(paths[1]));
+    QFile::remove(Q(paths[1]));
     emit file->aboutToShow();
     AfxTest::ClearRecords();
     again.Command(ID_FILE_MRU_FILE1 + 3);

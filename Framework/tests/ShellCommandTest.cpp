@@ -1,4 +1,5 @@
 // What start-up does with each kind of command line.
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +22,9 @@ protected:
     void SetUp() override {
         ResetAppTestKit();
         ASSERT_TRUE(m_dir.isValid());
-        m_doc = m_dir.filePath("doc.memo").toStdString();
-        QFile file(QString::fromStdString(m_doc));
+        // As the program spells a full path: with "\" on Windows.
+        m_doc = QDir::toNativeSeparators(m_dir.filePath("doc.memo")).toLocal8Bit().toStdString();
+        QFile file(QString::fromLocal8Bit(m_doc.c_str()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         m_pdf = m_dir.filePath("out.pdf");
     }

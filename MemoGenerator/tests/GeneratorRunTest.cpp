@@ -372,7 +372,13 @@ TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
     EXPECT_FALSE(status);
     EXPECT_EQ(status.reason.rfind(source_ + ": ", 0), 0u) << status.reason;
     if (!opened) {
+#ifdef _WIN32
+        // Windows will not open a folder as a file at all; the reason's
+        // words are the system's.
+        EXPECT_EQ(opened.reason.rfind(source_ + ": ", 0), 0u) << opened.reason;
+#else
         EXPECT_EQ(opened.reason, source_ + ": not a regular file; not used");
+#endif
     }
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
 }

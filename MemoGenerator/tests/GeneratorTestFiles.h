@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FileSizeLimit.h"
+#include "ProcessRun.h"
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -40,15 +41,7 @@ protected:
     }
 
     // The whole file, or "" when it cannot be read.
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes;
-        char block[4096];
-        while (in.read(block, sizeof block) || in.gcount() > 0) {
-            bytes.append(block, static_cast<std::size_t>(in.gcount()));
-        }
-        return bytes;
-    }
+    static std::string ReadBytes(const std::string& path) { return test_support::ReadWholeFile(path); }
 
     std::filesystem::path folder_;
 };

@@ -1,20 +1,27 @@
 // Runs the built memotool as a process in a sandbox (a temporary drive C:
 // with the handheld user's folder, and a working folder holding random.dat)
 // and compares whole files, standard output, standard error and the exit
-// status.
+// status. The programs start through the shared process runner, so the same
+// cases run on Windows (under Wine too); the few that need POSIX facts (a
+// pipe, a device, a file size limit, a shell) are POSIX-only.
 #include <gtest/gtest.h>
 
 #include "ExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
+#include "ProcessRun.h"
 #include "TestMemoRun.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +30,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,16 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The whole file, or "" when it cannot be read.
-std::string ReadFile(const fs::path& path) {
-    std::string bytes;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        char block[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, n);
-        std::fclose(in);
-    }
-    return bytes;
-}
+std::string ReadFile(const fs::path& path) { return test_support::ReadWholeFile(path); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -78,11 +77,23 @@ std::string RandomSource(std::size_t n, unsigned seed = 7) {
     return out;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = test_support::ProcessOutcome;
+
+// A new, empty folder of this test's own under the temporary folder.
+fs::path NewTestFolder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path base = fs::path(::testing::TempDir()) / (prefix + info->name());
+    for (unsigned attempt = 0;; ++attempt) {
+        fs::path folder = base;
+        folder += "-" + std::to_string(attempt);
+        std::error_code ec;
+        if (fs::create_directories(folder, ec)) return folder;
+        if (ec || attempt > 1000) {
+            ADD_FAILURE() << "cannot make a folder at " << folder << ": " << ec.message();
+            return folder;
+        }
+    }
+}
 
 // A memo table on the heap, with helpers to fill and save it.
 struct Memos {
@@ -93,7 +104,7 @@ struct Memos {
     }
     void Add(const std::string& text) { Add(text, ComputeMemoId(text.c_str())); }
     std::string Saved(const fs::path& path) const {
-        const MemoStatus saved = WriteMemoFile(path.c_str(), count, *table);
+        const MemoStatus saved = WriteMemoFile(path.string().c_str(), count, *table);
         EXPECT_TRUE(saved) << saved.reason;
         return ReadFile(path);
     }
@@ -102,9 +113,7 @@ struct Memos {
 class MemoToolProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "memotool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = NewTestFolder("memotool-");
         driveC_ = root_ / "drive_c";
         work_ = root_ / "work";
         fs::create_directories(driveC_ / "Palm/UserA/ostrel");
@@ -120,40 +129,25 @@ protected:
     }
 
     // Runs memotool with args in the working folder, drive C: in the
-    // sandbox. A file size limit makes writes past it fail with EFBIG.
-    Outcome Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) const {
-        std::vector<std::string> words{MEMOTOOL_BINARY};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        const std::string outPath = (root_ / "stdout").string();
-        const std::string errPath = (root_ / "stderr").string();
-        const std::string drive = driveC_.string();
-        const std::string work = work_.string();
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-            if (chdir(work.c_str()) != 0 || setenv("QUILLET_DRIVE_C", drive.c_str(), 1) != 0) _exit(126);
-            if (fileSizeLimit != RLIM_INFINITY) {
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
+    // sandbox (where drive C: is mapped: not on Windows). A file size limit
+    // (POSIX only) makes writes past it fail with EFBIG.
+    Outcome Run(const std::vector<std::string>& args,
+                std::optional<unsigned long long> fileSizeLimit = std::nullopt) const {
+        test_support::ProcessRequest request;
+        request.args = {MEMOTOOL_BINARY};
+        request.args.insert(request.args.end(), args.begin(), args.end());
+        request.workingFolder = work_;
+        request.outputFolder = root_;
+        request.environment = {{"QUILLET_DRIVE_C", driveC_.string()}};
+        request.fileSizeLimit = fileSizeLimit;
+        Outcome run = test_support::RunProcess(request);
+#ifdef _WIN32
+        // Standard error is a text stream on Windows: its lines end in CR LF.
+        // (Standard output is binary, so a dump's bytes are the same.)
+        for (std::size_t at = run.err.find("\r\n"); at != std::string::npos; at = run.err.find("\r\n", at)) {
+            run.err.erase(at, 1);
         }
-        Outcome run;
-        int wstatus = 0;
-        if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) {
-            ADD_FAILURE() << "cannot run " << MEMOTOOL_BINARY;
-            return run;
-        }
-        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
-        run.out = ReadFile(outPath);
-        run.err = ReadFile(errPath);
+#endif
         return run;
     }
 
@@ -242,6 +236,7 @@ TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
     EXPECT_FALSE(fs::exists(memoLog_));
 }
 
+#ifndef _WIN32  // /dev/full: a device that takes no bytes
 TEST_F(MemoToolProcess, ALogThatIsNotARegularFileIsRefusedAndNoMemosAreSaved) {
     // A device, pipe or folder as a log could block or swallow the run's
     // record: it is refused when the files are opened, before any memo is
@@ -251,6 +246,7 @@ TEST_F(MemoToolProcess, ALogThatIsNotARegularFileIsRefusedAndNoMemosAreSaved) {
     EXPECT_NE(run.err.find("memotool: /dev/full: not a regular file"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(database_));
 }
+#endif
 
 TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
     // The logs after a refusal: kept when the command line was refused before
@@ -324,6 +320,7 @@ TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
     }
 }
 
+#ifndef _WIN32  // RLIMIT_FSIZE: Windows has no file size limit
 TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     Memos memos;
     memos.Add("the set before");
@@ -346,6 +343,7 @@ TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
     }
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // dump and create
@@ -415,6 +413,7 @@ TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
     }
 }
 
+#ifndef _WIN32  // a POSIX shell pipeline
 TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
     Memos memos;
     for (const char* text : {"one", "two\r\n", "three"}) memos.Add(text);
@@ -428,6 +427,7 @@ TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
     expected.Add("three");
     EXPECT_TRUE(ReadFile(root_ / "b.dat") == expected.Saved(root_ / "expected.dat"));
 }
+#endif
 
 TEST_F(MemoToolProcess, CreateComputesIdentifiersUnlessToldToKeepThem) {
     WriteFile(root_ / "listing.txt", "1\t0\t3\tabc\n2\t2595\t13\tMEMO#0000    \n");
@@ -523,20 +523,36 @@ TEST_F(MemoToolProcess, CheckTellsSoundDamagedAndUnreadable) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
     }
+#ifndef _WIN32  // a named pipe in a folder is a POSIX fact
     mkfifo((root_ / "pipe").c_str(), 0600);
     const Outcome pipe = Run({"check", (root_ / "pipe").string()});
     EXPECT_EQ(pipe.status, kExitTrouble);
     EXPECT_EQ(pipe.err, "memotool: " + (root_ / "pipe").string() + ": is not a regular file\n");
+#endif
     const Outcome folder = Run({"check", root_.string()});
     EXPECT_EQ(folder.status, kExitTrouble);
     EXPECT_EQ(folder.err, "memotool: " + root_.string() + ": is a folder, not a memo database\n");
+    // A file the program may not open: locked out by its permissions on
+    // POSIX (not for root, who passes them), held open without sharing by
+    // another program on Windows. The reason's words are the system's.
+    WriteFile(file, kExample);
+#ifdef _WIN32
+    HANDLE holder = CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const Outcome locked = Run({"check", file.string()});
+    CloseHandle(holder);
+    EXPECT_EQ(locked.status, kExitTrouble);
+    EXPECT_EQ(locked.err.rfind("memotool: " + file.string() + ": ", 0), 0u) << locked.err;
+    EXPECT_EQ(locked.out, "");
+#else
     if (geteuid() != 0) {
-        WriteFile(file, kExample);
         fs::permissions(file, fs::perms::none);
         const Outcome locked = Run({"check", file.string()});
         EXPECT_EQ(locked.status, kExitTrouble);
         EXPECT_NE(locked.err.find("cannot open"), std::string::npos) << locked.err;
     }
+#endif
 }
 
 TEST_F(MemoToolProcess, DumpOfADamagedFileListsTheMemosBeforeTheDamage) {
@@ -559,6 +575,7 @@ TEST_F(MemoToolProcess, DumpOfADamagedFileListsTheMemosBeforeTheDamage) {
     EXPECT_EQ(memos[0].text, "abc");
 }
 
+#ifndef _WIN32  // /dev/full and a POSIX shell
 TEST_F(MemoToolProcess, OutputThatCannotBeWrittenIsTrouble) {
     WriteFile(root_ / "memo.dat", kExample);
     for (const char* command : {"dump", "check"}) {
@@ -572,6 +589,7 @@ TEST_F(MemoToolProcess, OutputThatCannotBeWrittenIsTrouble) {
         EXPECT_EQ(ReadFile(root_ / "err"), "memotool: standard output: cannot write: No space left on device\n");
     }
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // diff

@@ -237,7 +237,10 @@ TEST_F(FillInDataTest, ALogThatCannotBeCreatedIsReported) {
     EXPECT_EQ(dialogsShown_, 0);
     AfxTest::TakeDialogScript();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find(DriveCFile("memoout.txt")), std::string::npos) << Messages()[0];
+    // The log's path as the system spells it ("\" on Windows); the reason's
+    // words are the system's.
+    const std::string log = std::filesystem::path(DriveCFile("memoout.txt")).make_preferred().string();
+    EXPECT_NE(Messages()[0].find(log), std::string::npos) << Messages()[0];
     EXPECT_TRUE(Snapshot() == before_);
 }
 

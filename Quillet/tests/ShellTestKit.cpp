@@ -138,7 +138,8 @@ QStringList ShellTest::ProfileRecentFiles() {
 }
 
 std::string ShellTest::TestPath(const std::string& name) const {
-    return (sandbox_.WorkDir() + "/" + QString::fromStdString(name)).toStdString();
+    // As the program spells a full path: with "\" on Windows.
+    return QDir::toNativeSeparators(sandbox_.WorkDir() + "/" + QString::fromStdString(name)).toStdString();
 }
 
 std::string ShellTest::MakeFile(const std::string& name, const std::string& bytes) const {

@@ -1,0 +1,12 @@
+# Test support shared by the tool suites' process tests (test code only; the
+# products share nothing through it). Included by each test folder that
+# needs it, after its find_package(GTest); the target is made once. (No
+# find_package here: CMake's FindGTest brings back its own
+# gtest_discover_tests over the one a cross build puts in its place.)
+if(NOT TARGET test_process_run)
+  add_library(test_process_run STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.cpp)
+  target_include_directories(test_process_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_process_run PUBLIC GTest::gtest PRIVATE project_warnings)
+endif()
