@@ -28,6 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -310,6 +314,16 @@ void PrintPeakMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc moves its trim and mapping thresholds the first time a large
+    // block is freed, so whether 10,000 freed texts are handed back to the
+    // system (and faulted in again by the next read) depended on which
+    // benchmark the random order ran first: the floor took 1 ms or 15 ms.
+    // Fixed thresholds give every benchmark the same allocator, as a
+    // long-running program has after its first large free.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     // Interleaved unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
