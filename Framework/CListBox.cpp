@@ -10,12 +10,17 @@
 
 namespace {
 
-// qobject_cast: a list filled with 10,000 lines asks this twice a line, and a
-// dynamic_cast through the widget classes costs more than the line itself.
-AfxListView* List(QWidget* widget) { return qobject_cast<AfxListView*>(widget); }
+// A list filled with 10,000 lines asks this twice a line: AfxListView is
+// final, so comparing the class is enough, where a cast walking the class
+// chain costs more than storing the line.
+AfxListView* List(QWidget* widget) {
+    return widget != nullptr && widget->metaObject() == &AfxListView::staticMetaObject
+               ? static_cast<AfxListView*>(widget)
+               : nullptr;
+}
 
 bool HasLine(const AfxListView* list, int index) {
-    return list != nullptr && index >= 0 && index < list->LineCount();
+    return list != nullptr && index >= 0 && index < list->Lines().Count();
 }
 
 }  // namespace
@@ -27,7 +32,7 @@ CListBox::~CListBox() = default;
 
 int CListBox::GetCount() const {
     const AfxListView* list = List(GetSafeHwnd());
-    return list ? list->LineCount() : 0;
+    return list ? list->Lines().Count() : 0;
 }
 
 int CListBox::GetCurSel() const {
@@ -70,10 +75,19 @@ int CListBox::GetText(int nIndex, CString& rString) const {
 int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
     AfxListView* list = List(GetSafeHwnd());
     if (list == nullptr) return LB_ERR;
-    if (nIndex == -1) nIndex = list->LineCount();
-    if (nIndex < 0 || nIndex > list->LineCount()) return LB_ERR;
-    const QSignalBlocker quiet(list);
-    list->Lines().Insert(nIndex, lpszItem ? std::string_view(lpszItem) : std::string_view());
+    AfxListModel& lines = list->Lines();
+    const int count = lines.Count();
+    if (nIndex == -1) nIndex = count;
+    if (nIndex < 0 || nIndex > count) return LB_ERR;
+    const std::string_view bytes = lpszItem ? std::string_view(lpszItem) : std::string_view();
+    if (nIndex == count) {
+        // The usual case, a list being filled: the line waits to be announced
+        // with the others, and nothing reaches the widget now.
+        lines.Append(bytes);
+    } else {
+        const QSignalBlocker quiet(list);
+        lines.Insert(nIndex, bytes);
+    }
     return nIndex;
 }
 
@@ -87,7 +101,7 @@ int CListBox::DeleteString(UINT nIndex) {
     // Qt moves the selection to a neighbour; the deleted line's selection
     // goes with it instead, so the list then has none.
     if (wasSelected) list->clearSelection();
-    return list->LineCount();
+    return list->Lines().Count();
 }
 
 void CListBox::ResetContent() {

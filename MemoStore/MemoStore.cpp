@@ -9,9 +9,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -241,7 +239,14 @@ private:
 #ifdef _WIN32
     std::FILE* file_ = nullptr;
 #else
+    // Reads size bytes at offset into `into`, resuming after a signal;
+    // returns how many arrived (fewer at the end of the file), or -1.
+    long long ReadFully(char* into, std::size_t size, std::size_t offset);
+
+    static constexpr std::size_t kDirectRead = 4096;         // ranges this long skip the scratch
+    static constexpr std::size_t kScratchSize = 64 * 1024;
     int fd_ = -1;
+    std::unique_ptr<char[]> scratch_;   // made on the first short range
 #endif
     std::size_t size_ = 0;
 };
@@ -306,20 +311,10 @@ int PositionalFile::Open(const char* path) {
     return 0;
 }
 
-long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
-    // preadv straight into the ranges' buffers; a short read (a signal, or
-    // the end of the file) resumes where it stopped.
-    iovec vectors[IOV_MAX];
-    std::size_t next = 0;  // first range not wholly read
-    std::size_t skip = 0;  // bytes of ranges[next] already read
-    long long total = 0;
-    while (next < count) {
-        int used = 0;
-        for (std::size_t i = next; i < count && used < IOV_MAX; ++i) {
-            const std::size_t from = i == next ? skip : 0;
-            vectors[used++] = {const_cast<char*>(ranges[i].data) + from, ranges[i].size - from};
-        }
-        const ssize_t got = preadv(fd_, vectors, used, static_cast<off_t>(offset) + total);
+long long PositionalFile::ReadFully(char* into, std::size_t size, std::size_t offset) {
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = pread(fd_, into + total, size - total, static_cast<off_t>(offset + total));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -329,14 +324,59 @@ long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, st
         if (got == 0) {
             break;  // the end of the file
         }
-        total += got;
-        auto left = static_cast<std::size_t>(got);
-        while (next < count && left >= ranges[next].size - skip) {
-            left -= ranges[next].size - skip;
+        total += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(total);
+}
+
+long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
+    // Long ranges are read straight into their buffers. Runs of short ones
+    // (most memo texts are a few hundred bytes) are read in one piece into a
+    // small scratch buffer and copied out: the kernel spends more on each
+    // buffer of a scattered read than the copy of a short text costs.
+    long long total = 0;
+    std::size_t next = 0;
+    while (next < count) {
+        const std::size_t at = offset + static_cast<std::size_t>(total);
+        if (ranges[next].size >= kDirectRead) {
+            const long long got = ReadFully(const_cast<char*>(ranges[next].data), ranges[next].size, at);
+            if (got < 0) {
+                return -1;
+            }
+            total += got;
+            if (static_cast<std::size_t>(got) < ranges[next].size) {
+                return total;  // the end of the file
+            }
             ++next;
-            skip = 0;
+            continue;
         }
-        skip += left;
+        std::size_t end = next;
+        std::size_t bytes = 0;
+        while (end < count && ranges[end].size < kDirectRead && bytes + ranges[end].size <= kScratchSize) {
+            bytes += ranges[end].size;
+            ++end;
+        }
+        if (!scratch_) {
+            scratch_ = std::make_unique_for_overwrite<char[]>(kScratchSize);
+        }
+        const long long got = ReadFully(scratch_.get(), bytes, at);
+        if (got < 0) {
+            return -1;
+        }
+        std::size_t copied = 0;
+        const auto arrived = static_cast<std::size_t>(got);
+        for (std::size_t i = next; i < end && copied < arrived; ++i) {
+            const std::size_t n = std::min(ranges[i].size, arrived - copied);
+            if (n > 0) {
+                std::memcpy(const_cast<char*>(ranges[i].data), scratch_.get() + copied, n);
+            }
+            copied += n;
+        }
+        total += got;
+        if (arrived < bytes) {
+            return total;  // the end of the file
+        }
+        next = end;
     }
     return total;
 }

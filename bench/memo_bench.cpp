@@ -28,6 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,16 +74,23 @@ Fixture& Shared() {
     return fixture;
 }
 
-std::vector<char> ReadAllBytes(const std::string& path, std::size_t size) {
-    std::vector<char> bytes(size);
+// Reads the file's bytes into `bytes` (sized to the file); false when they
+// did not all arrive.
+bool ReadBytesInto(const std::string& path, std::vector<char>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return {};
+        return false;
     }
-    if (std::fread(bytes.data(), 1, size, file) != size) {
+    const bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    return whole;
+}
+
+std::vector<char> ReadAllBytes(const std::string& path, std::size_t size) {
+    std::vector<char> bytes(size);
+    if (!ReadBytesInto(path, bytes)) {
         bytes.clear();
     }
-    std::fclose(file);
     return bytes;
 }
 
@@ -105,15 +116,21 @@ void BM_ReadMemoFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
 }
 
-// The least any reader does with one buffer per text: the baseline read,
-// then the previous texts released and each text copied into a buffer of its
-// own. Shows how much of ReadMemoFile's time the allocator takes.
+// The least any reader does with one buffer per text: the bytes read into
+// one buffer, then the previous texts released and each text copied into a
+// buffer of its own. Shows how much of ReadMemoFile's time the allocator
+// takes. The read buffer is made once: a 2 MB allocation in every iteration
+// costs anything from nothing to several times the rest, depending on what
+// the benchmarks run before left in the allocator.
 void BM_ReadFloor(benchmark::State& state) {
     Fixture& f = Shared();
     std::vector<std::unique_ptr<char[]>> texts(kMemos);
+    std::vector<char> bytes(f.fileSize);
     constexpr std::size_t kFirstText = 2 + 8 * static_cast<std::size_t>(kMemos);
     for (auto _ : state) {
-        std::vector<char> bytes = ReadAllBytes(f.path, f.fileSize);
+        if (!ReadBytesInto(f.path, bytes)) {
+            state.SkipWithError("the floor read short");
+        }
         for (auto& text : texts) {
             text.reset();
         }
@@ -297,6 +314,16 @@ void PrintPeakMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc moves its trim and mapping thresholds the first time a large
+    // block is freed, so whether 10,000 freed texts are handed back to the
+    // system (and faulted in again by the next read) depended on which
+    // benchmark the random order ran first: the floor took 1 ms or 15 ms.
+    // Fixed thresholds give every benchmark the same allocator, as a
+    // long-running program has after its first large free.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     // Interleaved unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";

@@ -178,12 +178,12 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--bare-generate") == 0) return BareGenerate(argv + 2);
     self = fs::absolute(argv[0]).string();
     return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
-        reporter.PrintRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump", "BM_Cat");
-        reporter.PrintRatio("memotool dump of 10000 memos / bare printf loop", "BM_MemotoolDump",
+        reporter.PrintWallRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump", "BM_Cat");
+        reporter.PrintWallRatio("memotool dump of 10000 memos / bare printf loop", "BM_MemotoolDump",
                             "BM_BareDump");
-        reporter.PrintRatio("memotool diff of two 10000-memo files / cmp of the same size",
+        reporter.PrintWallRatio("memotool diff of two 10000-memo files / cmp of the same size",
                             "BM_MemotoolDiff", "BM_Cmp");
-        reporter.PrintRatio("memotool generate of 10000 memos / bare generator core and save",
+        reporter.PrintWallRatio("memotool generate of 10000 memos / bare generator core and save",
                             "BM_MemotoolGenerate", "BM_BareGenerate");
     });
 }

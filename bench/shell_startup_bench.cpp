@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     PrepareEnvironment(sandbox);
 
     const int result = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
-        reporter.PrintRatio("start-up to the first shown window (Quillet / bare Qt window)",
+        reporter.PrintWallRatio("start-up to the first shown window (Quillet / bare Qt window)",
                             "BM_QuilletFirstWindow", "BM_BareQtWindow");
     });
     std::filesystem::remove_all(sandbox, error);

@@ -361,6 +361,17 @@ BENCHMARK(BM_LoadFilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc moves its trim and mapping thresholds the first time a large
+    // block is freed, so whether 10,000 freed memos are handed back to the
+    // system (and faulted in again) depended on the random order the
+    // benchmarks ran in: Load File came out faster than the reader alone in
+    // one run and twice as slow in the next. Fixed thresholds give every
+    // benchmark the same allocator, as a long-running program has after its
+    // first large free.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AfxTest::EnableScriptedModals(true);   // the dialog is answered, never shown

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,50 @@ TEST_F(ListBoxTest, DeleteMovesLaterLinesUpAndResetEmpties) {
     EXPECT_EQ(list().GetCount(), 0);
 }
 
+TEST_F(ListBoxTest, DeletesFromEitherHalfAndInsertsAfterThemKeepEveryOtherLine) {
+    // Lines of different lengths (an empty one among them), changed in every
+    // way, against the same changes to a plain vector.
+    std::vector<std::string> expected;
+    auto append = [&](const std::string& line) {
+        list().InsertString(-1, line.c_str());
+        expected.push_back(line);
+    };
+    for (int i = 0; i < 12; ++i) append(std::string(static_cast<std::size_t>(i % 5), static_cast<char>('a' + i)));
+    struct Step {
+        char what;   // 'd' delete, 'i' insert, 'a' append
+        int index;
+    };
+    const Step steps[] = {{'d', 0},  {'d', 0}, {'d', 2},  {'d', 8},  {'i', 1}, {'d', 0},  {'a', 0},
+                          {'d', 3},  {'d', 1}, {'i', 0},  {'d', 0},  {'d', 0}, {'a', 0},  {'d', 4},
+                          {'i', 2},  {'d', 0}, {'d', 0},  {'d', 0},  {'d', 0}, {'d', 0},  {'d', 0}};
+    int made = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(1, step.what) + std::to_string(step.index));
+        const std::string line = "new " + std::to_string(++made);
+        if (step.what == 'd') {
+            ASSERT_LT(static_cast<std::size_t>(step.index), expected.size());
+            EXPECT_EQ(list().DeleteString(static_cast<UINT>(step.index)), static_cast<int>(expected.size()) - 1);
+            expected.erase(expected.begin() + step.index);
+        } else if (step.what == 'i') {
+            EXPECT_EQ(list().InsertString(step.index, line.c_str()), step.index);
+            expected.insert(expected.begin() + step.index, line);
+        } else {
+            append(line);
+        }
+        EXPECT_EQ(Lines(), expected);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(list().GetTextLen(static_cast<int>(i)), static_cast<int>(expected[i].size()));
+        }
+    }
+    while (!expected.empty()) {
+        list().DeleteString(0);
+        expected.erase(expected.begin());
+        EXPECT_EQ(Lines(), expected);
+    }
+    append("after all");
+    EXPECT_EQ(Lines(), expected);
+}
+
 TEST_F(ListBoxTest, ProgramChangesNeverNotify) {
     for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
     EXPECT_EQ(list().SetCurSel(1), 1);
@@ -184,6 +229,147 @@ TEST_F(ListBoxTest, AClickHitsALineAppendedInTheSameCommand) {
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(host.selAtNotify, 2);
     EXPECT_EQ(list().GetCurSel(), 2);
+}
+
+// A list longer than its window: the keys move by lines and pages, and the
+// line they select is always in sight.
+class ListBoxLongList : public ListBoxTest {
+protected:
+    static constexpr int kLines = 200;
+
+    void SetUp() override {
+        ListBoxTest::SetUp();
+        for (int i = 0; i < kLines; ++i) list().InsertString(-1, ("line " + std::to_string(i)).c_str());
+        QWidget* window = host.GetSafeHwnd();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_NE(Widget(), nullptr);
+        Widget()->setFocus();
+        ASSERT_LT(Widget()->RowsPerPage(), kLines / 4);
+    }
+
+    // Whether line row is shown whole.
+    bool InSight(int row) {
+        const AfxListView* widget = Widget();
+        if (widget == nullptr) return false;
+        const QRect shown = widget->visualRect(widget->LineIndex(row));
+        return widget->viewport()->rect().contains(shown);
+    }
+};
+
+TEST_F(ListBoxLongList, KeysMoveByLinesAndPagesAndKeepTheLineInSight) {
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    const int page = widget->RowsPerPage();
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    // Page Down and Page Up move by a page less one line, so the line the
+    // user was on stays in sight.
+    const Step steps[] = {
+        {Qt::Key_Down, 0},
+        {Qt::Key_PageDown, page - 1},
+        {Qt::Key_PageDown, 2 * (page - 1)},
+        {Qt::Key_Down, 2 * (page - 1) + 1},
+        {Qt::Key_PageUp, page},
+        {Qt::Key_End, kLines - 1},
+        {Qt::Key_PageDown, kLines - 1},
+        {Qt::Key_Up, kLines - 2},
+        {Qt::Key_PageUp, kLines - 1 - page},
+        {Qt::Key_Home, 0},
+        {Qt::Key_PageUp, 0},
+        {Qt::Key_Up, 0},
+        {Qt::Key_Left, 0},
+        {Qt::Key_Right, 0},
+    };
+    int notifications = 0;
+    int before = LB_ERR;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        QTest::keyClick(widget, step.key);
+        if (step.selected != before) ++notifications;
+        before = step.selected;
+        EXPECT_EQ(list().GetCurSel(), step.selected);
+        EXPECT_EQ(widget->currentIndex().row(), step.selected);
+        EXPECT_TRUE(InSight(step.selected));
+        EXPECT_EQ(host.selChanges, notifications);
+    }
+}
+
+TEST_F(ListBoxLongList, TheProgramsSelectionIsBroughtIntoSightWithoutNotice) {
+    // Also straight after filling, before the event loop ran again.
+    list().ResetContent();
+    for (int i = 0; i < kLines; ++i) list().InsertString(-1, "again");
+    for (int line : {150, 3, kLines - 1, kLines / 2}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(list().SetCurSel(line), line);
+        EXPECT_TRUE(InSight(line));
+    }
+    EXPECT_EQ(host.selChanges, 0);
+}
+
+TEST_F(ListBoxLongList, AClickHitsTheLineShownUnderIt) {
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    list().SetCurSel(120);
+    // Every line in sight, at its left edge, middle and right edge.
+    const int top = widget->TopRow();
+    for (int row = top; row < top + widget->RowsPerPage(); ++row) {
+        const QRect shown = widget->visualRect(widget->LineIndex(row));
+        for (const QPoint& at : {shown.topLeft(), shown.center(), shown.bottomRight()}) {
+            EXPECT_EQ(widget->indexAt(at).row(), row);
+        }
+    }
+    const QPoint onLine = widget->visualRect(widget->LineIndex(top + 2)).center();
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, onLine);
+    EXPECT_EQ(list().GetCurSel(), top + 2);
+    EXPECT_EQ(host.selAtNotify, top + 2);
+    EXPECT_EQ(host.selChanges, 1);
+}
+
+TEST_F(ListBoxLongList, DeletingLinesShortensTheScrollRangeAndKeepsTheRest) {
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    list().SetCurSel(kLines - 1);
+    ASSERT_GT(widget->TopRow(), 0);
+    while (list().GetCount() > 3) list().DeleteString(0);
+    // Three lines fit: the view shows them from the top.
+    EXPECT_EQ(widget->TopRow(), 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"line 197", "line 198", "line 199"}));
+    EXPECT_EQ(list().GetCurSel(), 2);
+    EXPECT_TRUE(InSight(2));
+    EXPECT_EQ(host.selChanges, 0);
+}
+
+TEST_F(ListBoxLongList, TheOutlinedLineShowsTheFocusRectangleOnlyWithTheFocus) {
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    list().SetCurSel(5);
+    const QRect outlined = widget->visualRect(widget->LineIndex(5));
+    ASSERT_TRUE(widget->hasFocus());
+    const QImage focused = widget->viewport()->grab().toImage();
+    CWnd* save = host.GetDlgItem(kFormSave);
+    ASSERT_NE(save, nullptr);
+    save->GetSafeHwnd()->setFocus();
+    ASSERT_FALSE(widget->hasFocus());
+    const QImage unfocused = widget->viewport()->grab().toImage();
+    // The pictures differ on the outlined line and nowhere else.
+    const qreal ratio = focused.devicePixelRatio();
+    const QRect rowPixels(outlined.topLeft() * ratio, outlined.size() * ratio);
+    ASSERT_EQ(focused.size(), unfocused.size());
+    bool rowDiffers = false;
+    bool elsewhereDiffers = false;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == unfocused.pixel(x, y)) continue;
+            (rowPixels.contains(x, y) ? rowDiffers : elsewhereDiffers) = true;
+        }
+    }
+    EXPECT_TRUE(rowDiffers);
+    EXPECT_FALSE(elsewhereDiffers);
 }
 
 // Keys pressed after tabbing into a list of five lines with none selected.

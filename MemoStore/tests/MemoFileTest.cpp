@@ -85,6 +85,58 @@ TEST_F(MemoFileTest, TenThousandMemosRoundTrip) {
     EXPECT_EQ(Slurp(path), bytes);
 }
 
+// length letters of the alphabet, starting at letter `first` (mod 26).
+std::string Letters(std::size_t first, std::size_t length) {
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (first + k) % 26);
+    return text;
+}
+
+TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCameBefore) {
+    // Short texts are read many at a time, long ones (4 KB and more) each on
+    // its own: runs of short texts longer than one read, long texts between
+    // them, lengths on both sides of 4 KB, and empty texts.
+    std::vector<std::string> texts;
+    auto add = [&](std::size_t length) {
+        const std::string text = Letters(texts.size(), length);
+        texts.push_back(text);
+        Append(text, static_cast<int>(texts.size()));
+    };
+    for (int i = 0; i < 700; ++i) add(static_cast<std::size_t>(150 + i % 200));
+    for (std::size_t length : {4095u, 4096u, 0u, 32767u, 1u, 4097u, 20000u}) add(length);
+    for (int i = 0; i < 400; ++i) add(static_cast<std::size_t>(i % 3 == 0 ? 0 : 300 + i));
+    ASSERT_TRUE(Write());
+
+    MemoStatus diagnosis;
+    ASSERT_EQ(Read(diagnosis), count);
+    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(GetMemoText(table, static_cast<int>(i)), texts[i]) << "memo " << i;
+    }
+
+    // Cut inside a run of short texts, inside and after a long text, and
+    // just before the last NUL: the memos wholly before the cut are read.
+    const std::string whole = Slurp(path);
+    std::vector<std::size_t> ends;   // where each text's NUL ends
+    std::size_t at = 2 + 8 * texts.size();
+    for (const std::string& text : texts) {
+        at += text.size() + 1;
+        ends.push_back(at);
+    }
+    ASSERT_EQ(ends.size(), 1107u);
+    for (const std::size_t cut : {ends[300] - 5, ends[699] + 2000, ends[703], ends[706] - 1,
+                                  ends[1000] + 1, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Put(path, whole.substr(0, cut));
+        const auto before = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
+        EXPECT_EQ(Read(diagnosis), before);
+        EXPECT_FALSE(diagnosis);
+        for (int i = 0; i < before; ++i) {
+            ASSERT_EQ(GetMemoText(table, i), texts[static_cast<std::size_t>(i)]) << "memo " << i;
+        }
+    }
+}
+
 TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
     // Texts out of index order, with bytes no record points to between them;
     // record 0's text is the tail of "xyz"; a NUL inside record 2's three
