@@ -7,6 +7,7 @@ target_sources(afx PRIVATE
   AfxPreviewPane.h AfxPreviewPane.cpp
   AfxPrinting.h AfxPrinting.cpp
   AfxProfile.h AfxProfile.cpp
+  AfxSaveFile.h AfxSaveFile.cpp
   AfxSignals.h AfxSignals.cpp
   CArchive.h CArchive.cpp
   CCommandLineInfo.h CCommandLineInfo.cpp
@@ -33,6 +34,7 @@ if(BUILD_TESTING)
     tests/AppShellTest.cpp
     tests/CommandLineTest.cpp
     tests/FileCommandTest.cpp
+    tests/DocumentSaveFaultTest.cpp
     tests/PrintTest.cpp
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)
