@@ -143,7 +143,10 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     if (ar.Failed()) return fail(ar.Error());
     // A document that writes nothing would silently empty a file that holds
     // data (one opened without reading it, say): ask first, defaulting to No.
-    if (file->Device()->size() == 0 && target.exists() && target.size() > 0 &&
+    // What Serialize stored is counted, not measured on the file: a file
+    // whose size cannot be read (or a write still buffered) is no sign of
+    // an empty document.
+    if (ar.BytesStored() == 0 && target.exists() && target.size() > 0 &&
         !ConfirmEmptying(lpszPathName, target.size())) {
         return FALSE;
     }

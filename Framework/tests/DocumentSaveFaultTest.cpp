@@ -7,6 +7,7 @@
 // failed.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
@@ -70,8 +71,10 @@ constexpr const char* kInjected = "injected failure";
 // it; the real file then goes uncommitted and must clean up after itself.
 class FaultySaveFile : public AfxSaveFile {
 public:
-    FaultySaveFile(std::unique_ptr<AfxSaveFile> real, Injector& injector)
-        : m_real(std::move(real)), m_device(*this), m_injector(injector) {}
+    // sequential: the device cannot tell its position or size, as Qt's file
+    // when the system would not describe the open temporary file.
+    FaultySaveFile(std::unique_ptr<AfxSaveFile> real, Injector& injector, bool sequential = false)
+        : m_real(std::move(real)), m_device(*this), m_injector(injector), m_sequential(sequential) {}
 
     bool Open() override {
         if (m_injector.Fails(Step::Open) || !m_real->Open()) return false;
@@ -90,7 +93,7 @@ private:
     class ForwardingDevice : public QIODevice {
     public:
         explicit ForwardingDevice(FaultySaveFile& owner) : m_owner(owner) {}
-        qint64 size() const override { return m_owner.m_real->Device()->size(); }
+        bool isSequential() const override { return m_owner.m_sequential; }
 
     protected:
         qint64 readData(char*, qint64) override { return -1; }
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<AfxSaveFile> m_real;
     ForwardingDevice m_device;
     Injector& m_injector;
+    bool m_sequential;
 };
 
 // How the document comes to its save.
@@ -226,7 +230,8 @@ TEST_F(DocumentSaveFaultTest, EveryStepFailingOnceOrForGoodLeavesEverythingAsItW
             EXPECT_EQ(Folder(), expected);
             EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
             EXPECT_FALSE(run.Doc()->IsModified());
-            EXPECT_EQ(run.Doc()->GetPathName().str(), target);
+            EXPECT_EQ(QFileInfo(QString::fromStdString(run.Doc()->GetPathName().str())),
+                      QFileInfo(QString::fromStdString(target)));
         }
         for (const Fault& fault : EveryFault()) {
             SCOPED_TRACE(std::string(scenario.name) + ", " + StepName(fault.step) + " #" +
@@ -240,9 +245,12 @@ TEST_F(DocumentSaveFaultTest, EveryStepFailingOnceOrForGoodLeavesEverythingAsItW
             EXPECT_TRUE(m_injector->Fired());
             // The old files byte for byte, the new name absent, nothing else.
             EXPECT_EQ(Folder(), OldFiles());
+            // The file as the user named it: the document's own path for a
+            // Save, the name chosen for a Save As.
+            const std::string named = scenario.saveAs ? target : path;
             EXPECT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
             for (const AfxTest::MessageBoxRecord& shown : AfxTest::MessageBoxesShown()) {
-                EXPECT_NE(shown.text.find("Could not save \"" + target + "\""), std::string::npos)
+                EXPECT_NE(shown.text.find("Could not save \"" + named + "\""), std::string::npos)
                     << shown.text;
                 EXPECT_NE(shown.text.find("Injected failure."), std::string::npos) << shown.text;
             }
@@ -252,6 +260,23 @@ TEST_F(DocumentSaveFaultTest, EveryStepFailingOnceOrForGoodLeavesEverythingAsItW
             EXPECT_EQ(Recent(run), recent);
         }
     }
+}
+
+// A document that writes bytes is not taken for an empty one when the file
+// cannot say how much it holds (its position and size read 0): the save
+// goes through without asking whether to empty the old file.
+TEST_F(DocumentSaveFaultTest, AFileThatCannotTellItsSizeIsNotTakenForAnEmptyDocument) {
+    AppRun run;
+    Prepare(run, kScenarios[0]);
+    Injector none(std::nullopt);
+    AfxTest::SetSaveFileMaker([&none](const QString& path) -> std::unique_ptr<AfxSaveFile> {
+        return std::make_unique<FaultySaveFile>(AfxCreateSystemSaveFile(path), none, true);
+    });
+    EXPECT_TRUE(run.Doc()->DoFileSave());
+    EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
+    std::map<std::string, QByteArray> expected = OldFiles();
+    expected["own.doc"] = QByteArray::fromStdString(TestDoc::s_payload);
+    EXPECT_EQ(Folder(), expected);
 }
 
 }  // namespace
