@@ -125,12 +125,17 @@ for entry in $scenarios; do
   [ "$status" = 0 ] && cmp -s "$folder/$target" "$work/new" ||
     { echo "fault-inject-doc-save: the clean $scenario failed (status $status)" >&2; exit 1; }
   pid=$(grep -m1 '\.save-begins' "$work/trace" | awk '{print $1}')
+  # Memory and locking calls are left out: a failed mmap or brk is the
+  # allocator running out of memory (a sanitizer's allocator maps memory
+  # where glibc's does not), and the kernel's futex does not fail that way;
+  # neither is a failed save.
   calls=$(awk -v pid="$pid" '
     $1 != pid { next }
     { call = $2; sub(/\(.*/, "", call); n[call]++ }
     /\.save-begins/ { inside = 1; next }
     /\.save-ends/ { inside = 0 }
-    inside { print call, n[call] }' "$work/trace")
+    inside && call !~ /^(mmap|munmap|mremap|mprotect|madvise|brk|futex)$/ { print call, n[call] }' \
+    "$work/trace")
   whens=("" "+")
   [ "$quick" = 1 ] && whens=("")
   while read -r call n; do
