@@ -57,8 +57,10 @@ if(BUILD_TESTING)
     DISCOVERY_TIMEOUT 60)
 
   # A bounded run of tools/fault-inject-doc-save.sh: each system call of one
-  # Save failing once. Skipped where strace is missing or may not trace.
-  if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+  # Save failing once. Skipped where strace is missing or may not trace, and
+  # in a sanitizer build, whose runtime makes system calls of its own inside
+  # the save (a failed write there stops the sanitizer, not the save).
+  if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT TOOLS_SANITIZE)
     add_test(NAME DocSaveFaultInjectionShort
              COMMAND ${PROJECT_SOURCE_DIR}/tools/fault-inject-doc-save.sh -q
                      $<TARGET_FILE:afx_doc_save_driver>)

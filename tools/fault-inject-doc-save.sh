@@ -24,7 +24,9 @@
 #   ERRNO defaults to EIO; DRIVER to build/Framework/afx_doc_save_driver.
 #   -q: a bounded run (Save over its own file, each call failing once).
 # Needs strace. Prints tried/held/leftovers and exits 1 when a run did not
-# hold, 77 when strace cannot trace here.
+# hold, 77 when strace cannot trace here. Meant for a normal build: in a
+# sanitizer build the runtime's own calls fall inside the save, and failing
+# them stops the sanitizer instead of the save.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -86,7 +88,7 @@ check() {
   extra=$(find "$folder" -mindepth 1 ! -name own.doc ! -name other.doc ! -name new.doc | wc -l)
   leftovers=$((leftovers + extra))
   case $status in
-    0)
+    10)
       saved=$((saved + 1))
       cmp -s "$folder/$target" "$work/new" || state="reported saved, but $target does not hold the new bytes"
       # The first sync of the new file failed: its bytes may never reach
@@ -97,12 +99,13 @@ check() {
       for name in own.doc other.doc new.doc; do
         [ "$name" = "$target" ] || same "$name" || state="reported saved, but $name changed"
       done ;;
-    1|4)
-      [ "$status" = 1 ] && refused=$((refused + 1)) || asked=$((asked + 1))
+    11|12)
+      [ "$status" = 11 ] && refused=$((refused + 1)) || asked=$((asked + 1))
       for name in own.doc other.doc new.doc; do
         same "$name" || state="reported failed, but $name changed"
       done ;;
-    *) state="status $status (3: the report contradicts itself; above 128: a crash)" ;;
+    13) state="the program's report contradicts itself (status 13)" ;;
+    *) state="status $status: the program did not get to report (above 128: a signal)" ;;
   esac
   [ "$extra" = 0 ] || state="$extra file(s) left: $(cd "$folder" && ls -A | tr '\n' ' ')"
   if [ "$state" = ok ]; then
@@ -122,7 +125,7 @@ for entry in $scenarios; do
   prepare
   status=0
   strace -f -qq -o "$work/trace" "$driver" "$scenario" "$folder" >/dev/null 2>&1 || status=$?
-  [ "$status" = 0 ] && cmp -s "$folder/$target" "$work/new" ||
+  [ "$status" = 10 ] && cmp -s "$folder/$target" "$work/new" ||
     { echo "fault-inject-doc-save: the clean $scenario failed (status $status)" >&2; exit 1; }
   pid=$(grep -m1 '\.save-begins' "$work/trace" | awk '{print $1}')
   # Memory and locking calls are left out: a failed mmap or brk is the
@@ -160,7 +163,7 @@ for entry in $scenarios; do
     # save must still be reported failed with the old files intact.
     before=${#failures[@]}
     check "$scenario, ${replace% *} #${replace#* } and every unlink" "$status" "$target" "$work/fault"
-    if [ "${#failures[@]}" -gt "$before" ] && [ "$status" = 1 ] &&
+    if [ "${#failures[@]}" -gt "$before" ] && [ "$status" = 11 ] &&
        [[ ${failures[-1]} == *"1 file(s) left: "* ]]; then
       unset 'failures[-1]'
       double_left=$((double_left + 1))

@@ -17,17 +17,20 @@
 // file: the program ends at once (no exit step), so a call that fails from
 // then on cannot change what the save left.
 //
-// Exit status: what the program told its user, checked against itself:
-//   0  the save was reported done: no message, the document not modified,
-//      its path the target's;
-//   1  the save was reported failed: one message naming the target, the
-//      document still modified, with its path and title as before;
-//   2  wrong arguments or a setup that failed;
-//   3  anything else (a failure without a message, a message without the
-//      file's name, a name switched by a failed save, ...);
-//   4  File Save found the file missing or read-only (a failed look at it
-//      says so) and asked for a name as Save As does; the driver cancels
-//      that dialog, and nothing was saved or said; path and title kept.
+// Exit status: what the program told its user, checked against itself. The
+// numbers are ones no runtime ends a process with on its own, so a process
+// that died some other way (a library giving up with 0 or 1) never passes
+// for one that reported:
+//   10  the save was reported done: no message, the document not modified,
+//       its path the target's;
+//   11  the save was reported failed: one message naming the target, the
+//       document still modified, with its path and title as before;
+//   12  File Save found the file missing or read-only (a failed look at it
+//       says so) and asked for a name as Save As does; the driver cancels
+//       that dialog, and nothing was saved or said; path and title kept;
+//   13  anything else (a failure without a message, a message without the
+//       file's name, a name switched by a failed save, ...);
+//    2  wrong arguments or a setup that failed.
 #include <QApplication>
 #include <QFileInfo>
 
@@ -41,11 +44,11 @@
 
 namespace {
 
-constexpr int kSaved = 0;
-constexpr int kFailedAndSaid = 1;
 constexpr int kUsage = 2;
-constexpr int kInconsistent = 3;
-constexpr int kAskedForAName = 4;
+constexpr int kSaved = 10;
+constexpr int kFailedAndSaid = 11;
+constexpr int kAskedForAName = 12;
+constexpr int kInconsistent = 13;
 
 int Inconsistent(const char* what) {
     std::fprintf(stderr, "afx_doc_save_driver: %s\n", what);
