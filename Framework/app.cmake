@@ -35,10 +35,10 @@ if(BUILD_TESTING)
 
   add_executable(afx_app_tests
     tests/AppTestKit.h tests/AppTestKit.cpp
+    tests/DocumentSaveFaultTest.cpp
     tests/AppShellTest.cpp
     tests/CommandLineTest.cpp
     tests/FileCommandTest.cpp
-    tests/DocumentSaveFaultTest.cpp
     tests/PrintTest.cpp
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)
