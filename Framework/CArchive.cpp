@@ -11,7 +11,11 @@ void CArchive::Write(const void* lpBuf, UINT nCount) {
         return;
     }
     const qint64 written = m_pFile->write(static_cast<const char*>(lpBuf), nCount);
-    if (written != static_cast<qint64>(nCount)) m_error = m_pFile->errorString().toStdString();
+    if (written != static_cast<qint64>(nCount)) {
+        m_error = m_pFile->errorString().toStdString();
+        return;
+    }
+    m_stored += written;
 }
 
 void CArchive::Fail(const std::string& reason) {

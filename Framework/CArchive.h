@@ -4,6 +4,8 @@
 // caller checks Failed() afterwards.
 #pragma once
 
+#include <QtGlobal>
+
 #include <string>
 
 #include "AfxTypes.h"
@@ -29,6 +31,10 @@ public:
     // wrong stops the load or save this way (the first reason is kept).
     void Fail(const std::string& reason);
 
+    // Bytes Write has stored so far, counted as they were handed over (not
+    // measured on the file, which may still buffer them).
+    qint64 BytesStored() const { return m_stored; }
+
     // True once a read or write failed; Error() says why.
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
@@ -37,4 +43,5 @@ private:
     QIODevice* m_pFile;
     UINT m_nMode;
     std::string m_error;
+    qint64 m_stored = 0;
 };

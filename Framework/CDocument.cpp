@@ -3,15 +3,16 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "AfxFileDialog.h"
 #include "AfxModal.h"
 #include "AfxPath.h"
 #include "AfxRes.h"
+#include "AfxSaveFile.h"
 #include "CArchive.h"
 #include "CDocTemplate.h"
 #include "CFrameWnd.h"
@@ -131,30 +132,33 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
         ReportFileError(lpszPathName, "the file is read-only", true);
         return FALSE;
     }
-    QSaveFile file(target.filePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportFileError(lpszPathName, Local(file.errorString()), true);
+    std::unique_ptr<AfxSaveFile> file = AfxCreateSaveFile(target.filePath());
+    // A failed save drops its temporary file before the user hears of it;
+    // the target stays as it was.
+    const auto fail = [&](const std::string& reason) {
+        file.reset();
+        ReportFileError(lpszPathName, reason, true);
         return FALSE;
-    }
-    CArchive ar(&file, CArchive::store);
+    };
+    if (!file->Open()) return fail(Local(file->ErrorString()));
+    CArchive ar(file->Device(), CArchive::store);
     Serialize(ar);
-    if (ar.Failed()) {
-        file.cancelWriting();
-        ReportFileError(lpszPathName, ar.Error(), true);
-        return FALSE;
-    }
+    if (ar.Failed()) return fail(ar.Error());
     // A document that writes nothing would silently empty a file that holds
     // data (one opened without reading it, say): ask first, defaulting to No.
-    if (file.size() == 0 && target.exists() && target.size() > 0 &&
+    // What Serialize stored is counted, not measured on the file: a file
+    // whose size cannot be read (or a write still buffered) is no sign of
+    // an empty document.
+    if (ar.BytesStored() == 0 && target.exists() && target.size() > 0 &&
         !ConfirmEmptying(lpszPathName, target.size())) {
-        file.cancelWriting();
         return FALSE;
     }
-    // commit() flushes, syncs and renames over the target; on failure the
-    // temporary file is removed and the target is as it was.
-    if (!file.commit()) {
-        ReportFileError(lpszPathName, Local(file.errorString()), true);
-        return FALSE;
+    // The bytes must be on the disk before they replace the old ones: a
+    // replace whose bytes never got there could lose both.
+    if (!file->Sync()) return fail(Local(file->ErrorString()));
+    if (!file->Commit()) {
+        const QString reason = file->ErrorString();
+        return fail(reason.isEmpty() ? "the new file could not be put in its place" : Local(reason));
     }
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -59,8 +59,9 @@ public:
     // Open: the file is opened for reading, the contents emptied and read
     // through Serialize. FALSE (reported already) leaves path and title.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
-    // Save: Serialize into a temporary file beside the target, then replace
-    // the target. FALSE (reported already) leaves the target untouched.
+    // Save: Serialize into a temporary file beside the target (AfxSaveFile),
+    // sync it to the disk, then replace the target. FALSE (reported already)
+    // leaves the target untouched and no temporary file behind.
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     // Destroys the frames showing this document and empties its contents.
     // The template that owns the document calls it, then deletes it.

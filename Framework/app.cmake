@@ -8,6 +8,7 @@ target_sources(afx PRIVATE
   AfxPreviewPane.h AfxPreviewPane.cpp
   AfxPrinting.h AfxPrinting.cpp
   AfxProfile.h AfxProfile.cpp
+  AfxSaveFile.h AfxSaveFile.cpp
   AfxSignals.h AfxSignals.cpp
   CArchive.h CArchive.cpp
   CCommandLineInfo.h CCommandLineInfo.cpp
@@ -29,8 +30,13 @@ if(BUILD_TESTING)
   add_executable(afx_app_demo tests/AppDemoMain.cpp tests/AppTestKit.h tests/AppTestKit.cpp)
   target_link_libraries(afx_app_demo PRIVATE afx afx_app_run project_warnings)
 
+  # One real document save, for tools/fault-inject-doc-save.sh.
+  add_executable(afx_doc_save_driver tests/DocSaveDriver.cpp tests/AppTestKit.h tests/AppTestKit.cpp)
+  target_link_libraries(afx_doc_save_driver PRIVATE afx afx_app_run project_warnings)
+
   add_executable(afx_app_tests
     tests/AppTestKit.h tests/AppTestKit.cpp
+    tests/DocumentSaveFaultTest.cpp
     tests/AppShellTest.cpp
     tests/CommandLineTest.cpp
     tests/FileCommandTest.cpp
@@ -51,4 +57,15 @@ if(BUILD_TESTING)
   gtest_discover_tests(afx_app_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+
+  # A bounded run of tools/fault-inject-doc-save.sh: each system call of one
+  # Save failing once. Skipped where strace is missing or may not trace, and
+  # in a sanitizer build, whose runtime makes system calls of its own inside
+  # the save (a failed write there stops the sanitizer, not the save).
+  if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT TOOLS_SANITIZE)
+    add_test(NAME DocSaveFaultInjectionShort
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/fault-inject-doc-save.sh -q
+                     $<TARGET_FILE:afx_doc_save_driver>)
+    set_tests_properties(DocSaveFaultInjectionShort PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
 endif()

@@ -11,6 +11,7 @@
 #include "CFrameWnd.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
+#include "AtomicFile.h"
 #include "FillDialog.h"
 #include "MemoFileFormat.h"
 #include "QuilletDoc.h"
@@ -60,7 +61,8 @@ END_MESSAGE_MAP()
 // Construction and destruction
 
 CQuilletView::CQuilletView()
-    : CFormView(IDD_QUILLET_FORM), m_memoText(""), m_editIndex(-1), m_memoCount(0) {
+    : CFormView(IDD_QUILLET_FORM), m_memoText(""), m_editIndex(-1), m_memoCount(0),
+      m_fileOps(&SystemFileOps()) {
     ResetMemoState();
 }
 
@@ -219,7 +221,7 @@ void CQuilletView::OnDeleteMemo() {
 
 void CQuilletView::OnSaveFile() {
     const std::string path = MemoFilePath();
-    const MemoStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos);
+    const MemoStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos, *m_fileOps);
     // Only the folder sync after the rename failed: the memos are in the
     // file, and the user must not be told otherwise.
     if (!saved) {

@@ -37,6 +37,7 @@
 
 class CQuilletDoc;
 class CPrintInfo;
+class FileOps;
 
 class CQuilletView : public CFormView {
 protected:
@@ -107,6 +108,10 @@ public:
     // temporary file; a failure is shown with the file and the reason, and
     // the old file stays as it was. List, editor and edit index are kept.
     void OnSaveFile();
+    // The file-system steps Save File goes through (AtomicFile.h): the real
+    // file system, unless a test lends ops that fail a step. ops is borrowed
+    // and must outlive the view's last Save File.
+    void UseFileOps(FileOps& ops) { m_fileOps = &ops; }
     // Load File (and F5): replaces the memos with the memo database file's,
     // one list line each. A missing file gives an empty list silently; a
     // damaged one keeps the memos before the damage and shows the diagnosis.
@@ -137,6 +142,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    FileOps* m_fileOps;   // borrowed; the real file system unless a test lent one
+
     // True when index names a memo in use (0..m_memoCount-1).
     bool HoldsMemo(int index) const;
     // Save Memo's checks of m_memoText (just exchanged) and of the editor,

@@ -9,9 +9,13 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "AfxModal.h"
 #include "AfxProfile.h"
 #include "AfxRes.h"
+#include "AfxSaveFile.h"
 #include "CArchive.h"
 #include "CSingleDocTemplate.h"
 
@@ -86,7 +90,13 @@ IMPLEMENT_DYNCREATE(TestDoc, CDocument)
 
 void TestDoc::Serialize(CArchive& ar) {
     if (!ar.IsStoring()) return;
-    ar.Write(s_payload.data(), static_cast<UINT>(s_payload.size()));
+    // In pieces, as a real document writes its records, so a save makes
+    // several writes that a test can fail one by one.
+    constexpr std::size_t kPiece = 4096;
+    for (std::size_t at = 0; at < s_payload.size(); at += kPiece) {
+        const std::size_t piece = std::min(kPiece, s_payload.size() - at);
+        ar.Write(s_payload.data() + at, static_cast<UINT>(piece));
+    }
     if (s_failStore) ar.Fail("the test made it fail");
 }
 
@@ -185,6 +195,7 @@ void ResetAppTestKit() {
     TestDoc::s_failStore = false;
     TestFrame::s_failPreCreate = false;
     TestFrame::s_failCreate = false;
+    AfxTest::SetSaveFileMaker({});
     qunsetenv("QUILLET_PDF_PRINTER");
 }
 

@@ -41,7 +41,8 @@ class TestDoc : public CDocument {
     DECLARE_DYNCREATE(TestDoc)
 public:
     void Serialize(CArchive& ar) override;
-    // Bytes Serialize writes (none by default); failStore makes it fail.
+    // Bytes Serialize writes (none by default), in writes of at most 4 KiB;
+    // failStore makes it fail.
     static std::string s_payload;
     static bool s_failStore;
 };

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "AfxModal.h"
+#include "AtomicFile.h"
 #include "QuilletViewFixture.h"
 
 namespace {
@@ -165,6 +167,45 @@ TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
         << Messages()[0];
     EXPECT_EQ(Messages()[0].find("old file"), std::string::npos) << Messages()[0];
     EXPECT_FALSE(std::filesystem::exists(MemoFile()));
+}
+
+// Every step of the save works but the last: syncing the folder after the
+// rename. The memos are in the file then, and the user hears exactly that,
+// not that the save failed.
+class FolderSyncFails : public ForwardingFileOps {
+public:
+    std::error_code SyncFolder(const OpenFolder&) override {
+        ++calls;
+        return std::make_error_code(std::errc::io_error);
+    }
+    int calls = 0;
+};
+
+TEST_F(QuilletViewTest, SaveFileWhoseFolderSyncFailsSaysTheMemosMayNotBeOnDiskYet) {
+    WriteBytes(MemoFile(), "old memo file");
+    SaveMemos({"abc", ""});
+    FolderSyncFails ops;
+    View().UseFileOps(ops);
+    Click(IDC_SAVE_FILE);
+
+    EXPECT_EQ(ops.calls, 1);
+    EXPECT_EQ(ReadBytes(MemoFile()), kTwoMemoFile);
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string message = Messages()[0];
+    EXPECT_EQ(message.rfind("Save File saved the memos, but they may not be on disk yet.\n\n", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(MemoFile()), std::string::npos) << message;
+    EXPECT_NE(message.find("could not be synced"), std::string::npos) << message;
+    EXPECT_EQ(message.find("could not save"), std::string::npos) << message;
+    // Nothing but the memo file in its folder, and the form as it was.
+    const std::filesystem::path file(MemoFile());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, Strings{file.filename().string()});
+    EXPECT_EQ(Lines(), (Strings{"abc", ""}));
+    EXPECT_EQ(View().m_memoCount, 2);
 }
 
 // Paths are in the system's encoding (UTF-8 here), memo texts in code page
