@@ -27,10 +27,9 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 END_MESSAGE_MAP()
 
 namespace {
-// Short names for the path conversions (AfxPath.h), used throughout below.
-QString Q(const char* localPath) { return AfxPathToQString(localPath); }
-
-std::string Local(const QString& s) { return AfxPathFromQString(s); }
+// A Qt error text in the local 8-bit encoding, as ReportFileError takes the
+// system's texts (AfxUiText::FromSystem decodes it back).
+std::string SystemErrorText(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 // A file nobody may write to counts as read-only even for a user (root)
 // whom the system would let write it anyway, like the read-only attribute.
@@ -67,8 +66,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
     // As the system spells it: with "\" on Windows, as the recent-file list
     // and every message naming the file show it.
-    m_strPathName = Local(QDir::toNativeSeparators(Q(AfxAbsolutePath(lpszPathName).c_str())));
-    SetTitle(Local(QFileInfo(Q(m_strPathName)).fileName()).c_str());
+    const QString absolute = AfxPathToQString(AfxAbsolutePath(lpszPathName).c_str());
+    m_strPathName = AfxPathFromQString(QDir::toNativeSeparators(absolute));
+    SetTitle(AfxPathFromQString(QFileInfo(AfxPathToQString(m_strPathName)).fileName()).c_str());
     if (bAddToMRU) {
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
     }
@@ -100,13 +100,13 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
-    QFile file(Q(lpszPathName));
+    QFile file(AfxPathToQString(lpszPathName));
     if (QFileInfo(file.fileName()).isDir()) {
         ReportFileError(lpszPathName, "it is a folder", false);
         return FALSE;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(lpszPathName, Local(file.errorString()), false);
+        ReportFileError(lpszPathName, SystemErrorText(file.errorString()), false);
         return FALSE;
     }
     DeleteContents();
@@ -122,7 +122,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
-    const QFileInfo target(Q(lpszPathName));
+    const QFileInfo target(AfxPathToQString(lpszPathName));
     if (target.isDir()) {
         ReportFileError(lpszPathName, "it is a folder", true);
         return FALSE;
@@ -140,7 +140,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
         ReportFileError(lpszPathName, reason, true);
         return FALSE;
     };
-    if (!file->Open()) return fail(Local(file->ErrorString()));
+    if (!file->Open()) return fail(SystemErrorText(file->ErrorString()));
     CArchive ar(file->Device(), CArchive::store);
     Serialize(ar);
     if (ar.Failed()) return fail(ar.Error());
@@ -155,10 +155,10 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     }
     // The bytes must be on the disk before they replace the old ones: a
     // replace whose bytes never got there could lose both.
-    if (!file->Sync()) return fail(Local(file->ErrorString()));
+    if (!file->Sync()) return fail(SystemErrorText(file->ErrorString()));
     if (!file->Commit()) {
         const QString reason = file->ErrorString();
-        return fail(reason.isEmpty() ? "the new file could not be put in its place" : Local(reason));
+        return fail(reason.isEmpty() ? "the new file could not be put in its place" : SystemErrorText(reason));
     }
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -198,7 +198,9 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
     std::string path = lpszPathName ? lpszPathName : "";
     if (path.empty()) {
         const std::string folder =
-            m_strPathName.IsEmpty() ? std::string() : Local(QFileInfo(Q(m_strPathName)).absolutePath());
+            m_strPathName.IsEmpty()
+                ? std::string()
+                : AfxPathFromQString(QFileInfo(AfxPathToQString(m_strPathName)).absolutePath());
         if (!AfxPromptFileName(false, m_strTitle.str(), path, folder)) return FALSE;
     }
     if (!OnSaveDocument(path.c_str())) return FALSE;
@@ -207,7 +209,7 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
 }
 
 BOOL CDocument::DoFileSave() {
-    const QFileInfo file(Q(m_strPathName));
+    const QFileInfo file(AfxPathToQString(m_strPathName));
     if (m_strPathName.IsEmpty() || !file.exists() || IsReadOnly(file)) return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
