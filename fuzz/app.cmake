@@ -4,5 +4,4 @@ set(AFX_DIR ${PROJECT_SOURCE_DIR}/Framework)
 add_fuzz_target(fuzz_app_cmdline
   ${CMAKE_CURRENT_LIST_DIR}/app_cmdline_fuzz.cpp
   ${AFX_DIR}/CCommandLineInfo.cpp
-  ${AFX_DIR}/CString.cpp
   INCLUDES ${AFX_DIR})
