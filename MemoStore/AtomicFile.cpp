@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 
 #ifdef _WIN32
@@ -14,10 +16,8 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +40,61 @@ std::string RandomTag() {
 }
 
 constexpr int kCreateAttempts = 100;
+
+// Ranges shorter than this are gathered into one buffer of up to
+// kGatherSize bytes before they are written; longer ones are written from
+// their own.
+constexpr std::size_t kDirectWrite = 64 * 1024;
+constexpr std::size_t kGatherSize = 4 * 1024 * 1024;
+
+// Writes the ranges in order through writeAll(data, size), which writes all
+// of its bytes or fails. Short ranges (the texts of long memos that did not
+// fit the caller's own buffer) are gathered and written a buffer at a time:
+// every write call costs the file system far more (it dates and journals
+// the file each time) than copying a few hundred bytes does. Stops at the
+// first error.
+template <typename WriteAll>
+std::error_code WriteCoalesced(const ByteRange* ranges, std::size_t count, WriteAll writeAll) {
+    std::size_t gathered = 0;  // the bytes of all short ranges
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ranges[i].size < kDirectWrite) {
+            gathered += ranges[i].size;
+        }
+    }
+    const std::size_t capacity = gathered < kGatherSize ? gathered : kGatherSize;
+    std::unique_ptr<char[]> gather;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ByteRange& range = ranges[i];
+        const bool direct = range.size >= kDirectWrite;
+        if (used > 0 && (direct || range.size > capacity - used)) {
+            if (const std::error_code error = writeAll(gather.get(), used)) {
+                return error;
+            }
+            used = 0;
+        }
+        if (direct) {
+            if (const std::error_code error = writeAll(range.data, range.size)) {
+                return error;
+            }
+            continue;
+        }
+        if (range.size == 0) {
+            continue;
+        }
+        if (!gather) {
+            // Without the memory to gather, the save fails like any other
+            // write: the temporary file is thrown away.
+            gather.reset(new (std::nothrow) char[capacity]);
+            if (!gather) {
+                return std::make_error_code(std::errc::not_enough_memory);
+            }
+        }
+        std::memcpy(gather.get() + used, range.data, range.size);
+        used += range.size;
+    }
+    return used > 0 ? writeAll(gather.get(), used) : std::error_code{};
+}
 
 // Links followed before a save gives up, as the kernel does (ELOOP).
 constexpr int kMaxLinkHops = 40;
@@ -186,9 +241,7 @@ public:
     std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
 
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) {
-            const char* data = ranges[i].data;
-            std::size_t size = ranges[i].size;
+        return WriteCoalesced(ranges, count, [&](const char* data, std::size_t size) {
             while (size > 0) {
                 const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
                 DWORD written = 0;
@@ -201,8 +254,8 @@ public:
                 data += written;
                 size -= written;
             }
-        }
-        return {};
+            return std::error_code{};
+        });
     }
 
     std::error_code Sync(FileHandle handle) override {
@@ -391,50 +444,24 @@ public:
     }
 
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
-        // One writev per IOV_MAX ranges; a short write resumes where it
-        // stopped, inside a range if need be.
-        std::vector<iovec> batch;
-        batch.reserve(count < IOV_MAX ? count : IOV_MAX);
-        std::size_t next = 0;      // first range not yet in a batch
-        std::size_t skip = 0;      // bytes of ranges[next] already written
-        while (next < count) {
-            batch.clear();
-            std::size_t total = 0;
-            for (std::size_t i = next; i < count && batch.size() < IOV_MAX; ++i) {
-                const std::size_t from = i == next ? skip : 0;
-                if (ranges[i].size > from) {
-                    batch.push_back({const_cast<char*>(ranges[i].data + from), ranges[i].size - from});
-                    total += ranges[i].size - from;
+        return WriteCoalesced(ranges, count, [&](const char* data, std::size_t size) {
+            // A short write resumes where it stopped.
+            while (size > 0) {
+                const ssize_t written = write(AsDescriptor(handle), data, size);
+                if (written < 0) {
+                    if (errno == EINTR) {
+                        continue;
+                    }
+                    return LastError();
                 }
-            }
-            if (batch.empty()) {
-                break;
-            }
-            const ssize_t written =
-                writev(AsDescriptor(handle), batch.data(), static_cast<int>(batch.size()));
-            if (written < 0) {
-                if (errno == EINTR) {
-                    continue;
+                if (written == 0) {
+                    return std::make_error_code(std::errc::io_error);
                 }
-                return LastError();
+                data += written;
+                size -= static_cast<std::size_t>(written);
             }
-            if (written == 0 && total > 0) {
-                return std::make_error_code(std::errc::io_error);
-            }
-            // Advance past what was written.
-            auto left = static_cast<std::size_t>(written);
-            while (next < count) {
-                const std::size_t rest = ranges[next].size - skip;
-                if (left < rest) {
-                    skip += left;
-                    break;
-                }
-                left -= rest;
-                ++next;
-                skip = 0;
-            }
-        }
-        return {};
+            return std::error_code{};
+        });
     }
 
     std::error_code Sync(FileHandle handle) override {

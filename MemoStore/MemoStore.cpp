@@ -34,6 +34,19 @@ std::unique_ptr<char[]> CopyText(const char* text, std::size_t length) {
     return copy;
 }
 
+// Starts loading the first cache lines of text (which may be null).
+inline void PrefetchText(const char* text) {
+#if defined(__GNUC__)
+    if (text != nullptr) {
+        for (int line = 0; line < 4; ++line) {
+            __builtin_prefetch(text + 64 * line);
+        }
+    }
+#else
+    (void)text;
+#endif
+}
+
 }  // namespace
 
 uint16_t ComputeMemoId(const char* text) {
@@ -128,21 +141,34 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
     // Check everything before a byte is written: a refused save leaves the
     // old file alone. Memos are numbered from 1 where people read them.
     try {
-        // The count and the index in one small buffer; every byte of it is
-        // written below, so it starts unfilled. The texts are written from
-        // their own buffers, each with its NUL: no image of the whole file.
+        // The count, the index and as many texts as fit go into one buffer
+        // of at most kImageLimit bytes, each text copied right after its
+        // length is taken, while it is still in the cache: one pass over
+        // the texts, and one write call for a file of ordinary size. Texts
+        // past the buffer (only a file of very long memos has any) are
+        // written from their own buffers, so memory stays bounded.
+        constexpr std::size_t kImageLimit = 4 * 1024 * 1024;
         const std::size_t indexEnd = IndexEnd(n);
-        const auto index = std::make_unique_for_overwrite<char[]>(indexEnd);
+        const std::size_t largest = indexEnd + n * (kMaxTextLength + kTerminatorSize);
+        static_assert(IndexEnd(kMaxCount) < kImageLimit, "the index always fits the image");
+        const std::size_t capacity = std::min(largest, kImageLimit);
+        // Every byte of it that is written is filled below, so it starts unfilled.
+        const auto image = std::make_unique_for_overwrite<char[]>(capacity);
         std::vector<ByteRange> ranges;
-        ranges.reserve(n + 1);
-        ranges.push_back({index.get(), indexEnd});
-        bytecoding::EncodeFixed16(index.get() + kCountOffset, static_cast<uint16_t>(count));
+        ranges.push_back({image.get(), 0});
+        bytecoding::EncodeFixed16(image.get() + kCountOffset, static_cast<uint16_t>(count));
         std::size_t textAt = indexEnd;
+        std::size_t imageEnd = indexEnd;  // the image holds the bytes before this
         for (std::size_t i = 0; i < n; ++i) {
             const char* text = table[i].text.get();
             if (text == nullptr) {
                 return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) +
                                         " has no text; nothing was saved");
+            }
+            if (i + 1 < n) {
+                // The texts lie apart on the heap: ask for the next one's
+                // first bytes while this one is measured and copied.
+                PrefetchText(table[i + 1].text.get());
             }
             const std::size_t length = std::strlen(text);
             if (length > kMaxTextLength) {
@@ -150,13 +176,20 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
                                         std::to_string(length) + " bytes long; a memo holds at most " +
                                         std::to_string(kMaxTextLength) + ", nothing was saved");
             }
-            char* record = index.get() + RecordPosition(i);
+            char* record = image.get() + RecordPosition(i);
             bytecoding::EncodeFixed16(record + kRecordIdOffset, static_cast<uint16_t>(table[i].id));
             bytecoding::EncodeFixed16(record + kRecordLengthOffset, static_cast<uint16_t>(length));
             bytecoding::EncodeFixed32(record + kRecordTextOffset, static_cast<uint32_t>(textAt));
-            ranges.push_back({text, length + kTerminatorSize});
-            textAt += length + kTerminatorSize;
+            const std::size_t size = length + kTerminatorSize;
+            if (ranges.size() == 1 && textAt + size <= capacity) {
+                std::memcpy(image.get() + textAt, text, size);
+                imageEnd = textAt + size;
+            } else {
+                ranges.push_back({text, size});
+            }
+            textAt += size;
         }
+        ranges.front().size = imageEnd;
 
         std::string reason;
         switch (ReplaceFileContents(path, ranges.data(), ranges.size(), ops, reason)) {

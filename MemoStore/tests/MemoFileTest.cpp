@@ -137,6 +137,43 @@ TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCame
     }
 }
 
+TEST_F(MemoFileTest, AFileOfLongMemosLargerThanOneWriteIsWrittenByteForByte) {
+    // The writer copies the index and the texts into one buffer of a few
+    // megabytes and writes the texts that do not fit it from their own
+    // buffers: the file must come out the same across that seam, with short
+    // and empty texts among the long ones.
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 300; ++i) {
+        const std::size_t length = i % 10 == 3 ? i % 3 : 32767 - i % 5;
+        texts.push_back(Letters(i, length));
+        Append(texts.back(), static_cast<int>(i + 1));
+    }
+    ASSERT_TRUE(Write());
+
+    std::string expected(2 + 8 * texts.size(), '\0');
+    expected[0] = static_cast<char>(texts.size() & 0xFF);
+    expected[1] = static_cast<char>(texts.size() >> 8);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::size_t at = expected.size();
+        const std::size_t record = 2 + 8 * i;
+        const std::size_t fields[] = {i + 1, texts[i].size()};
+        for (std::size_t f = 0; f < 2; ++f) {
+            expected[record + 2 * f] = static_cast<char>(fields[f] & 0xFF);
+            expected[record + 2 * f + 1] = static_cast<char>(fields[f] >> 8);
+        }
+        for (std::size_t b = 0; b < 4; ++b) {
+            expected[record + 4 + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
+        }
+        expected += texts[i];
+        expected += '\0';
+    }
+    ASSERT_GT(expected.size(), 8u << 20);
+    EXPECT_TRUE(Slurp(path) == expected) << "the written file differs from its layout";
+    MemoStatus diagnosis;
+    ASSERT_EQ(Read(diagnosis), 300);
+    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+}
+
 TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
     // Texts out of index order, with bytes no record points to between them;
     // record 0's text is the tail of "xyz"; a NUL inside record 2's three
