@@ -217,10 +217,9 @@ public:
     virtual ~ByteSource() = default;
     // The source's size in bytes.
     virtual std::size_t Size() const = 0;
-    // Reads the ranges' bytes, back to back from offset, each range filled
-    // in turn (the texts' own buffers). Returns how many bytes arrived
+    // Reads size bytes at offset into `into`. Returns how many arrived
     // (fewer at the end of the source), or -1 with errno set.
-    virtual long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) = 0;
+    virtual long long ReadAt(std::size_t offset, char* into, std::size_t size) = 0;
 
 protected:
     ByteSource() = default;
@@ -233,16 +232,13 @@ class MemorySource final : public ByteSource {
 public:
     MemorySource(const char* data, std::size_t size) : data_(data), size_(size) {}
     std::size_t Size() const override { return size_; }
-    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override {
-        std::size_t at = offset;
-        for (std::size_t i = 0; i < count && at < size_; ++i) {
-            const std::size_t n = std::min(ranges[i].size, size_ - at);
-            if (n > 0) {
-                std::memcpy(const_cast<char*>(ranges[i].data), data_ + at, n);
-            }
-            at += n;
+    long long ReadAt(std::size_t offset, char* into, std::size_t size) override {
+        if (offset >= size_) {
+            return 0;
         }
-        return static_cast<long long>(std::max(at, offset) - offset);
+        const std::size_t n = std::min(size, size_ - offset);
+        std::memcpy(into, data_ + offset, n);
+        return static_cast<long long>(n);
     }
 
 private:
@@ -265,21 +261,14 @@ public:
     int Open(const char* path);
     // The file's size when it was opened.
     std::size_t Size() const override { return size_; }
-    long long ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) override;
+    long long ReadAt(std::size_t offset, char* into, std::size_t size) override;
 
 private:
     void Close();
 #ifdef _WIN32
     std::FILE* file_ = nullptr;
 #else
-    // Reads size bytes at offset into `into`, resuming after a signal;
-    // returns how many arrived (fewer at the end of the file), or -1.
-    long long ReadFully(char* into, std::size_t size, std::size_t offset);
-
-    static constexpr std::size_t kDirectRead = 4096;         // ranges this long skip the scratch
-    static constexpr std::size_t kScratchSize = 64 * 1024;
     int fd_ = -1;
-    std::unique_ptr<char[]> scratch_;   // made on the first short range
 #endif
     std::size_t size_ = 0;
 };
@@ -303,20 +292,15 @@ int PositionalFile::Open(const char* path) {
     return 0;
 }
 
-long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
+long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t size) {
     if (_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) {
         return -1;
     }
-    long long total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        char* into = const_cast<char*>(ranges[i].data);
-        const std::size_t got = ranges[i].size == 0 ? 0 : std::fread(into, 1, ranges[i].size, file_);
-        total += static_cast<long long>(got);
-        if (got < ranges[i].size) {
-            return std::ferror(file_) ? -1 : total;
-        }
+    const std::size_t got = size == 0 ? 0 : std::fread(into, 1, size, file_);
+    if (got < size && std::ferror(file_)) {
+        return -1;
     }
-    return total;
+    return static_cast<long long>(got);
 }
 
 void PositionalFile::Close() {
@@ -344,7 +328,8 @@ int PositionalFile::Open(const char* path) {
     return 0;
 }
 
-long long PositionalFile::ReadFully(char* into, std::size_t size, std::size_t offset) {
+long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t size) {
+    // Resumes after a signal and after a short read, up to the end of the file.
     std::size_t total = 0;
     while (total < size) {
         const ssize_t got = pread(fd_, into + total, size - total, static_cast<off_t>(offset + total));
@@ -360,58 +345,6 @@ long long PositionalFile::ReadFully(char* into, std::size_t size, std::size_t of
         total += static_cast<std::size_t>(got);
     }
     return static_cast<long long>(total);
-}
-
-long long PositionalFile::ReadAt(std::size_t offset, const ByteRange* ranges, std::size_t count) {
-    // Long ranges are read straight into their buffers. Runs of short ones
-    // (most memo texts are a few hundred bytes) are read in one piece into a
-    // small scratch buffer and copied out: the kernel spends more on each
-    // buffer of a scattered read than the copy of a short text costs.
-    long long total = 0;
-    std::size_t next = 0;
-    while (next < count) {
-        const std::size_t at = offset + static_cast<std::size_t>(total);
-        if (ranges[next].size >= kDirectRead) {
-            const long long got = ReadFully(const_cast<char*>(ranges[next].data), ranges[next].size, at);
-            if (got < 0) {
-                return -1;
-            }
-            total += got;
-            if (static_cast<std::size_t>(got) < ranges[next].size) {
-                return total;  // the end of the file
-            }
-            ++next;
-            continue;
-        }
-        std::size_t end = next;
-        std::size_t bytes = 0;
-        while (end < count && ranges[end].size < kDirectRead && bytes + ranges[end].size <= kScratchSize) {
-            bytes += ranges[end].size;
-            ++end;
-        }
-        if (!scratch_) {
-            scratch_ = std::make_unique_for_overwrite<char[]>(kScratchSize);
-        }
-        const long long got = ReadFully(scratch_.get(), bytes, at);
-        if (got < 0) {
-            return -1;
-        }
-        std::size_t copied = 0;
-        const auto arrived = static_cast<std::size_t>(got);
-        for (std::size_t i = next; i < end && copied < arrived; ++i) {
-            const std::size_t n = std::min(ranges[i].size, arrived - copied);
-            if (n > 0) {
-                std::memcpy(const_cast<char*>(ranges[i].data), scratch_.get() + copied, n);
-            }
-            copied += n;
-        }
-        total += got;
-        if (arrived < bytes) {
-            return total;  // the end of the file
-        }
-        next = end;
-    }
-    return total;
 }
 
 void PositionalFile::Close() {
@@ -469,94 +402,58 @@ std::string RecordFault(const Record& record, std::size_t fileSize) {
            std::to_string(fileSize) + " bytes)";
 }
 
-// Texts whose records have been checked, waiting to be read together: each
-// into its own buffer of exactly its length plus one, in one positional read
-// while they lie back to back in the file (as the writer lays them).
-class TextBatch {
+// The file's bytes a stretch at a time, for texts that lie back to back
+// (as the writer lays them): one read brings in many short texts, which are
+// checked where they lie and then copied into buffers of their own. A long
+// text, and one that does not continue where the stretch ends, is read on
+// its own straight into its buffer, so a file whose offsets jump about costs
+// one read per text and never a stretch per text.
+class ReadWindow {
 public:
-    struct Text {
-        std::unique_ptr<char[]> buffer;
-        std::size_t length;
-        std::size_t offset;
-        int16_t id;
-        std::size_t record;  // its index record, for messages
-    };
+    explicit ReadWindow(ByteSource& file) : file_(file) {}
 
-    TextBatch() {
-        texts_.reserve(kMaxBatch);
-        ranges_.reserve(kMaxBatch);
-    }
-
-    bool Empty() const { return texts_.empty(); }
-    // Whether a text at offset can join the batch.
-    bool Takes(std::size_t offset) const {
-        return texts_.empty() || (texts_.size() < kMaxBatch && offset == end_);
-    }
-    void Add(Text text) {
-        if (texts_.empty()) {
-            start_ = text.offset;
+    // The size bytes at offset, when the window has them or they continue
+    // its run: a pointer into the window, with available set to how many it
+    // holds (fewer only where the source ends). nullptr when the text is to
+    // be read on its own, and on a read error (failed set, errno set).
+    const char* View(std::size_t offset, std::size_t size, std::size_t& available, bool& failed) {
+        failed = false;
+        if (offset >= start_ && offset + size <= end_) {
+            available = size;
+            return window_.get() + (offset - start_);
         }
-        end_ = text.offset + text.length + memofile::kTerminatorSize;
-        ranges_.push_back({text.buffer.get(), text.length + memofile::kTerminatorSize});
-        texts_.push_back(std::move(text));
+        // A text that starts in the window, or right after it, continues
+        // the run; so does the first one.
+        const bool follows = (offset >= start_ && offset <= end_) || !window_;
+        if (size >= kDirectRead || !follows || atEnd_) {
+            return nullptr;
+        }
+        if (!window_) {
+            window_ = std::make_unique_for_overwrite<char[]>(kWindowSize);
+        }
+        const long long got = file_.ReadAt(offset, window_.get(), kWindowSize);
+        if (got < 0) {
+            failed = true;
+            start_ = end_ = 0;
+            return nullptr;
+        }
+        start_ = offset;
+        end_ = offset + static_cast<std::size_t>(got);
+        // A stretch that came back short met the end of the source.
+        atEnd_ = static_cast<std::size_t>(got) < kWindowSize;
+        available = std::min(size, static_cast<std::size_t>(got));
+        return window_.get();
     }
-    // Reads the batch and moves its texts into table from slot `filled` on,
-    // advancing filled, up to the first that did not arrive whole or lacks
-    // its NUL. Returns false with fault set at such a text, or on a read
-    // error (errno set, fault empty).
-    bool ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled, std::size_t count,
-                  const std::string& where, std::string& fault);
 
 private:
-    static constexpr std::size_t kMaxBatch = 1024;
-    std::vector<Text> texts_;
-    std::vector<ByteRange> ranges_;
-    std::size_t start_ = 0;
+    static constexpr std::size_t kDirectRead = 4096;        // texts this long skip the window
+    static constexpr std::size_t kWindowSize = 256 * 1024;  // stays in the cache while copied out
+    ByteSource& file_;
+    std::unique_ptr<char[]> window_;  // made on the first short text
+    std::size_t start_ = 0;           // the window holds the bytes [start_, end_)
     std::size_t end_ = 0;
+    bool atEnd_ = false;
 };
-
-bool TextBatch::ReadInto(ByteSource& file, MemoTable& table, std::size_t& filled,
-                         std::size_t count, const std::string& where, std::string& fault) {
-    const long long got = file.ReadAt(start_, ranges_.data(), ranges_.size());
-    if (got < 0) {
-        return false;
-    }
-    // A file that shrank since its size was taken ends where reading did.
-    const std::size_t arrived = start_ + static_cast<std::size_t>(got);
-    bool ok = true;
-    for (Text& text : texts_) {
-        const std::size_t end = text.offset + text.length + memofile::kTerminatorSize;
-        if (end > arrived) {
-            const Record record{text.id, static_cast<int16_t>(text.length),
-                                static_cast<int32_t>(text.offset)};
-            fault = where + RecordName(text.record, count) + ": " + RecordFault(record, arrived);
-            ok = false;
-            break;
-        }
-        char* bytes = text.buffer.get();
-        if (bytes[text.length] != '\0') {
-            fault = where + RecordName(text.record, count) + ": text at offset " +
-                    std::to_string(text.offset) + " has no NUL after its " +
-                    std::to_string(text.length) + " bytes";
-            ok = false;
-            break;
-        }
-        MemoEntry& slot = table[filled];
-        // A NUL inside the text ends it, as everywhere else in the program;
-        // the buffer is sized to what is kept.
-        const void* nul = std::memchr(bytes, '\0', text.length);
-        if (nul == nullptr) {
-            slot.text = std::move(text.buffer);
-        } else {
-            slot.text = CopyText(bytes, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes));
-        }
-        slot.id = text.id;
-        ++filled;
-    }
-    texts_.clear();
-    ranges_.clear();
-    return ok;
-}
 
 // Fills table from slot 0 on with the memos of the memo database in file.
 // Slots past those it fills are not touched. Returns how many it filled.
@@ -577,8 +474,7 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
         // small buffer. Only bytes that arrived from the file are looked at.
         const std::size_t room = std::min(fileSize, IndexEnd(kMaxCount));
         auto index = std::make_unique_for_overwrite<char[]>(room);
-        const ByteRange whole{index.get(), room};
-        const long long got = file.ReadAt(0, &whole, 1);
+        const long long got = file.ReadAt(0, index.get(), room);
         if (got < 0) {
             return readFailure();
         }
@@ -604,36 +500,60 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
         }
 
         // One pass over the records: each checked against the file's size,
-        // given its exact buffer and read with its neighbours, up to the
-        // first record that does not fit.
+        // its text read into a buffer of exactly its length plus one and
+        // checked for its NUL, up to the first that cannot be read whole.
         const std::size_t records = std::min(n, (have - kHeaderSize) / kRecordSize);
-        std::string fault;        // the first text that could not be read whole
-        std::string recordFault;  // the first record that does not fit the file
-        TextBatch batch;
-        for (std::size_t i = 0; i < records; ++i) {
+        ReadWindow window(file);
+        std::string fault;
+        for (std::size_t i = 0; i < records && fault.empty(); ++i) {
             const Record record = DecodeRecord(index.get() + RecordPosition(i));
             if (!RecordFits(record, fileSize)) {
-                recordFault = where + RecordName(i, n) + ": " + RecordFault(record, fileSize);
+                fault = where + RecordName(i, n) + ": " + RecordFault(record, fileSize);
                 break;
             }
             const auto offset = static_cast<std::size_t>(record.offset);
             const auto length = static_cast<std::size_t>(record.length);
-            if (!batch.Takes(offset) && !batch.ReadInto(file, table, filled, n, where, fault)) {
-                if (fault.empty()) {
+            const std::size_t size = length + kTerminatorSize;
+            std::unique_ptr<char[]> text;
+            std::size_t available = 0;
+            bool failed = false;
+            const char* bytes = window.View(offset, size, available, failed);
+            if (failed) {
+                return readFailure();
+            }
+            if (bytes == nullptr) {
+                text.reset(new char[size]);
+                const long long arrived = file.ReadAt(offset, text.get(), size);
+                if (arrived < 0) {
                     return readFailure();
                 }
+                available = static_cast<std::size_t>(arrived);
+                bytes = text.get();
+            }
+            if (available < size) {
+                // The file shrank while it was read: it ends where reading did.
+                fault = where + RecordName(i, n) + ": " + RecordFault(record, offset + available);
                 break;
             }
-            batch.Add({std::unique_ptr<char[]>(new char[length + kTerminatorSize]), length, offset,
-                       record.id, i});
-        }
-        // The texts gathered before the loop ended come before any fault.
-        if (fault.empty() && !batch.Empty() &&
-            !batch.ReadInto(file, table, filled, n, where, fault) && fault.empty()) {
-            return readFailure();
-        }
-        if (fault.empty()) {
-            fault = std::move(recordFault);
+            // One scan finds the NUL that ends a whole text; a text without
+            // one there is a fault, and a NUL inside a text ends it, as
+            // everywhere else in the program (the buffer is sized to what is
+            // kept).
+            const void* nul = std::memchr(bytes, '\0', size);
+            if (nul != bytes + length && bytes[length] != '\0') {
+                fault = where + RecordName(i, n) + ": text at offset " + std::to_string(offset) +
+                        " has no NUL after its " + std::to_string(length) + " bytes";
+                break;
+            }
+            const auto kept = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+            MemoEntry& slot = table[filled];
+            if (text && kept == length) {
+                slot.text = std::move(text);
+            } else {
+                slot.text = CopyText(bytes, kept);
+            }
+            slot.id = record.id;
+            ++filled;
         }
         if (fault.empty() && records < n) {
             fault = where + "the file ends inside the index, at " + RecordName(records, n) +
@@ -659,8 +579,7 @@ int ReadMemoFile(MemoTable& table, const char* path) {
 }
 
 int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
-    FreeMemoTexts(table);
-    ResetMemoTable(table);
+    ResetMemoTable(table);  // releases the texts too, in the same pass
     diagnosis = MemoStatus::Ok();
     const std::string where = std::string(path) + ": ";
 

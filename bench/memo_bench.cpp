@@ -118,15 +118,16 @@ void BM_ReadMemoFile(benchmark::State& state) {
 
 // The least any reader does with one buffer per text: the bytes read into
 // one buffer, then the previous texts released and each text copied into a
-// buffer of its own. Shows how much of ReadMemoFile's time the allocator
-// takes. The read buffer is made once: a 2 MB allocation in every iteration
-// costs anything from nothing to several times the rest, depending on what
-// the benchmarks run before left in the allocator.
+// buffer of its own, at the offset and with the length its index record
+// gives (a reader learns them from the file, so the copy's size is not known
+// when the program is compiled). Shows how much of ReadMemoFile's time the
+// allocator takes. The read buffer is made once: a 2 MB allocation in every
+// iteration costs anything from nothing to several times the rest,
+// depending on what the benchmarks run before left in the allocator.
 void BM_ReadFloor(benchmark::State& state) {
     Fixture& f = Shared();
     std::vector<std::unique_ptr<char[]>> texts(kMemos);
     std::vector<char> bytes(f.fileSize);
-    constexpr std::size_t kFirstText = 2 + 8 * static_cast<std::size_t>(kMemos);
     for (auto _ : state) {
         if (!ReadBytesInto(f.path, bytes)) {
             state.SkipWithError("the floor read short");
@@ -135,9 +136,11 @@ void BM_ReadFloor(benchmark::State& state) {
             text.reset();
         }
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            texts[i].reset(new char[kTextLength + 1]);
-            std::memcpy(texts[i].get(), bytes.data() + kFirstText + i * (kTextLength + 1),
-                        kTextLength + 1);
+            const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + 2 + 8 * i);
+            const std::size_t length = record[2] | (record[3] << 8);
+            const std::size_t offset = record[4] | (record[5] << 8) | (record[6] << 16);
+            texts[i].reset(new char[length + 1]);
+            std::memcpy(texts[i].get(), bytes.data() + offset, length + 1);
         }
         benchmark::DoNotOptimize(texts.data());
     }
