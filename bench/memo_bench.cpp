@@ -232,6 +232,12 @@ long PeakGrowth(Work work) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+#if defined(__GLIBC__)
+        // Memory the parent freed but glibc kept is resident in the child
+        // from the start, and reusing it would not raise the peak: hand it
+        // back, so that the growth is what the work itself needs.
+        malloc_trim(0);
+#endif
         // "5" resets the peak to the present resident set.
         if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", clear);
