@@ -535,22 +535,20 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
                 fault = where + RecordName(i, n) + ": " + RecordFault(record, offset + available);
                 break;
             }
-            // One scan finds the NUL that ends a whole text; a text without
-            // one there is a fault, and a NUL inside a text ends it, as
-            // everywhere else in the program (the buffer is sized to what is
-            // kept).
-            const void* nul = std::memchr(bytes, '\0', size);
-            if (nul != bytes + length && bytes[length] != '\0') {
+            if (bytes[length] != '\0') {
                 fault = where + RecordName(i, n) + ": text at offset " + std::to_string(offset) +
                         " has no NUL after its " + std::to_string(length) + " bytes";
                 break;
             }
-            const auto kept = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+            // Each buffer holds the record's length plus one, as the record
+            // says. A NUL inside those bytes ends the text there, as it does
+            // for any C string, and a save writes the text that short; no
+            // second pass over every text looks for one.
             MemoEntry& slot = table[filled];
-            if (text && kept == length) {
+            if (text) {
                 slot.text = std::move(text);
             } else {
-                slot.text = CopyText(bytes, kept);
+                slot.text = CopyText(bytes, length);
             }
             slot.id = record.id;
             ++filled;

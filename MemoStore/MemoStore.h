@@ -118,10 +118,11 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 // count or an empty/short file fills nothing.
 //
 // Texts are taken from wherever their offsets point; bytes no record points
-// to are ignored; identifiers are kept exactly as stored. A NUL inside a
-// text's bytes ends that text, as it would anywhere in the program. Every
-// text buffer is exactly its text's length plus one, NUL-terminated. Nothing
-// is allocated beyond what the file holds, and at most MAX_MEMOS slots fill.
+// to are ignored; identifiers are kept exactly as stored. Every text buffer
+// is exactly its record's length plus one: the text's bytes and its NUL. A
+// NUL inside those bytes ends the text there, as it would anywhere in the
+// program (a save then writes the shorter text). Nothing is allocated
+// beyond what the file holds, and at most MAX_MEMOS slots fill.
 //
 // diagnosis: ok for a well-formed file; `missing` set (and not ok) when there
 // is no file at path, which a caller may treat as "nothing saved yet"; not ok

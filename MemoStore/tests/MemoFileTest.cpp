@@ -197,6 +197,12 @@ TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
     EXPECT_EQ(table[1].id, -1);
     EXPECT_STREQ(GetMemoText(table, 2), "a");
     EXPECT_EQ(static_cast<uint16_t>(table[2].id), 0x8001);
+
+    // Saved again, the text ends at its NUL: "a" of length 1, in file order.
+    count = 3;
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(Slurp(path).substr(2 + 3 * 8), std::string("yz\0pqr\0a\0", 9));
+    EXPECT_EQ(Slurp(path).substr(2 + 2 * 8 + 2, 2), Bytes({0x01, 0x00}));
 }
 
 TEST_F(MemoFileTest, MissingFileEmptiesTheTableAndSaysItIsMissing) {
