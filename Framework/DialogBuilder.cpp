@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QStyledItemDelegate>
 
 #include "AfxListView.h"
@@ -188,6 +188,20 @@ QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host, const DialogBuil
     return button;
 }
 
+// What a number edit takes: the digits 0 to 9 and nothing else, an empty
+// text included. A regular expression would do the same, but each dialog's
+// validator then compiles its pattern again on the first text set.
+class DigitsOnly final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (const QChar ch : input) {
+            if (ch < u'0' || ch > u'9') return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
 QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder) {
     if (item.style & ES_MULTILINE) {
         auto* edit = new AfxPlainTextEdit(host);
@@ -208,10 +222,7 @@ QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilde
     auto* edit = new QLineEdit(host);
     AfxSetWidgetText(edit, item.text ? item.text : "");
     edit->setFrame((item.style & WS_BORDER) != 0);
-    if (item.style & ES_NUMBER) {
-        static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-        edit->setValidator(new QRegularExpressionValidator(digits, edit));
-    }
+    if (item.style & ES_NUMBER) edit->setValidator(new DigitsOnly(edit));
     edit->setFocusPolicy(FocusFor(item.style));
     return edit;
 }
