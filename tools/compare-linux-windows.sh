@@ -43,10 +43,11 @@ trap '[ $own_server -eq 0 ] || wine_stop' EXIT
 # the same inputs, and expects the same exit status.
 #   both NAME INPUTS... -- ARGS...   (NAME: memo_compare_driver or Defshift)
 both() {
-  local name=$1 input status_l=0 status_w=0
+  local name=$1 input status_l=0 status_w=0 inputs=()
   shift
   while [ "$1" != "--" ]; do
     cp "$1" "$work/linux/" && cp "$1" "$work/windows/"
+    inputs+=("$1")
     shift
   done
   shift
@@ -54,6 +55,16 @@ both() {
   if [ "$name" = Defshift ]; then lprog=$linux/Defshift/Defshift wprog=$mingw/Defshift/Defshift.exe; fi
   (cd "$work/linux" && "$lprog" "$@" >stdout.txt 2>stderr.txt) || status_l=$?
   (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
+  # Wine's own loader now and then trips an assertion of glibc's while the
+  # process ends, after the program is done ("Inconsistency detected by
+  # ld.so: dl-fini.c"), and the exit status becomes 127. That is Wine's
+  # fault, not the program's: the run is made once more from fresh inputs.
+  if [ "$status_w" -eq 127 ] && grep -q "Inconsistency detected by ld.so" "$work/windows/stderr.txt"; then
+    echo "compare-linux-windows: $name $*: Wine's loader failed at exit; running it again" >&2
+    for input in "${inputs[@]}"; do cp "$input" "$work/windows/"; done
+    status_w=0
+    (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
+  fi
   [ "$status_l" -eq "$status_w" ] ||
     fail "$name $*: exit status $status_l on Linux, $status_w on Windows ($(cat "$work/windows/stderr.txt"))"
   LAST_STATUS=$status_l
