@@ -55,6 +55,9 @@ constexpr std::size_t kGatherSize = 4 * 1024 * 1024;
 // first error.
 template <typename WriteAll>
 std::error_code WriteCoalesced(const ByteRange* ranges, std::size_t count, WriteAll writeAll) {
+    if (count == 1) {
+        return writeAll(ranges[0].data, ranges[0].size);  // nothing to gather it with
+    }
     std::size_t gathered = 0;  // the bytes of all short ranges
     for (std::size_t i = 0; i < count; ++i) {
         if (ranges[i].size < kDirectWrite) {
