@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -56,7 +57,18 @@ QModelIndex AfxListView::LineIndex(int row) const {
 void AfxListView::setWordWrap(bool on) {
     if (m_wordWrap == on) return;
     m_wordWrap = on;
+    m_plainRowHeight = 0;
     viewport()->update();
+}
+
+bool AfxListView::InPrimaryFace(const QString& text) const {
+    if (text.isEmpty()) return false;
+    const QRawFont face = QRawFont::fromFont(font());
+    if (!face.isValid()) return false;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate() || !face.supportsCharacter(ch)) return false;
+    }
+    return true;
 }
 
 int AfxListView::TopRow() const {
@@ -170,10 +182,22 @@ void AfxListView::updateGeometries() {
     } else if (!m_rowHeightKnown) {
         // Asked once per filling (laying out a line's text costs as much as
         // removing a line), not at every change of the lines.
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
         const QModelIndex first = m_lines->index(0, 0);
-        m_rowHeight = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
+        QAbstractItemDelegate* delegate = itemDelegateForIndex(first);
+        const bool plain = InPrimaryFace(AfxListModel::Display(m_lines->Line(0)));
+        if (plain && m_plainRowHeight > 0 && delegate == m_plainDelegate) {
+            // A line drawn in the font's own face is as high as any other:
+            // the line's height comes from the face, not from its glyphs.
+            m_rowHeight = m_plainRowHeight;
+        } else {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            m_rowHeight = std::max(1, delegate->sizeHint(option, first).height());
+            if (plain) {
+                m_plainRowHeight = m_rowHeight;
+                m_plainDelegate = delegate;
+            }
+        }
         m_rowHeightKnown = true;
     }
     const int page = RowsPerPage();
@@ -245,6 +269,7 @@ bool AfxListView::event(QEvent* event) {
         case QEvent::PolishRequest:
             // The rows' height is asked again at the next layout.
             m_rowHeightKnown = false;
+            m_plainRowHeight = 0;
             break;
         default:
             break;

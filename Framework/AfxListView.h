@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QPointer>
 
 #include <functional>
 
@@ -53,6 +54,9 @@ public:
     // The height of every row, in pixels: the height the item delegate asked
     // for the first line when the list was last filled from empty (or after
     // the font or style changed); the font's height while there is no line.
+    // A first line whose characters all come from the font's own face (no
+    // stand-in face for a missing character) is as high as the last such
+    // line measured, so refilling the list asks the delegate only once.
     int RowHeight() const { return m_rowHeight; }
     // The first row in sight (the top row of the viewport).
     int TopRow() const;
@@ -94,11 +98,16 @@ private:
     QRect RowsRect(int first, int last) const;
     // Repaints row (nothing for -1).
     void UpdateRow(int row);
+    // Whether every character of text (not empty) is in the face of the
+    // view's font, so that no stand-in face sets the line's height.
+    bool InPrimaryFace(const QString& text) const;
 
     AfxListModel* m_lines = nullptr;
     std::function<void()> m_notify;
     int m_rowHeight = 1;
     bool m_rowHeightKnown = false;   // m_rowHeight was asked of the delegate
+    int m_plainRowHeight = 0;        // a line in the font's own face, 0: not yet asked
+    QPointer<QAbstractItemDelegate> m_plainDelegate;   // who answered it
     int m_hoverRow = -1;        // the row under the mouse, -1 for none
     bool m_wordWrap = false;
 };

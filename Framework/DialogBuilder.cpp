@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QValidator>
 #include <QStyledItemDelegate>
 
@@ -79,6 +82,72 @@ QFont DialogFont(const char* name, int pointSize) {
 #endif
     return font;
 }
+
+// What laying out a template costs in text measuring, kept for the life of
+// the program: the dialog font and its base units per template font, and the
+// width each one-line static needs. A dialog is built again at every
+// DoModal, and measuring its strings (shaping them glyph by glyph) cost
+// about as much as creating its widgets. The answers change only with the
+// fonts installed or the screen's resolution, so the cache is emptied when
+// either changes (or a new application object starts).
+class TextMeasures {
+public:
+    struct Face {
+        QFont font;
+        int baseX = 0;
+        int baseY = 0;
+        QHash<QString, int> staticWidths;   // a one-line static's text -> its width
+    };
+
+    // The dialog font of a template and its base units.
+    static Face& For(const char* name, int pointSize) {
+        TextMeasures& cache = Instance();
+        cache.DropIfStale();
+        const QString key = QString::fromLatin1(name ? name : "") + u'\n' + QString::number(pointSize);
+        auto found = cache.m_faces.find(key);
+        if (found == cache.m_faces.end()) found = cache.m_faces.insert(key, Measure(name, pointSize));
+        return *found;
+    }
+
+private:
+    static TextMeasures& Instance() {
+        static TextMeasures cache;
+        return cache;
+    }
+
+    static Face Measure(const char* name, int pointSize) {
+        Face face;
+        face.font = DialogFont(name, pointSize);
+        const QFontMetrics metrics(face.font);
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        face.baseX = (letters / 26 + 1) / 2;
+        face.baseY = metrics.height();
+        return face;
+    }
+
+    void DropIfStale() {
+        QCoreApplication* app = QCoreApplication::instance();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0.0;
+        if (app == m_app && dpi == m_dpi && !m_fontsChanged) return;
+        m_faces.clear();
+        m_dpi = dpi;
+        m_fontsChanged = false;
+        if (app != m_app) {
+            m_app = app;
+            if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+                QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui,
+                                 [] { Instance().m_fontsChanged = true; });
+            }
+        }
+    }
+
+    QHash<QString, Face> m_faces;
+    QPointer<QCoreApplication> m_app;
+    qreal m_dpi = 0.0;
+    bool m_fontsChanged = false;
+};
 
 // Draws list lines with tab characters expanded to fixed stops.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -273,11 +342,12 @@ QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
 // for the original dialog font; a stand-in font whose glyphs run a little
 // wider would otherwise wrap the label and clip its second line, so the label
 // runs on into the free space at its right instead.
-void FitOneLineStatic(QLabel* label, QRect& place) {
+void FitOneLineStatic(QLabel* label, QRect& place, QHash<QString, int>& widths) {
     if (place.height() >= 2 * label->fontMetrics().height()) return;
     label->setWordWrap(false);
-    const int needed = label->sizeHint().width();
-    if (needed > place.width()) place.setWidth(needed);
+    auto known = widths.constFind(label->text());
+    if (known == widths.cend()) known = widths.insert(label->text(), label->sizeHint().width());
+    if (*known > place.width()) place.setWidth(*known);
 }
 
 // Gives a static with a mnemonic the next control that can take the focus
@@ -290,13 +360,11 @@ void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
 
 }  // namespace
 
-DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
-    : m_template(tmpl), m_font(DialogFont(tmpl.fontName, tmpl.pointSize)) {
-    const QFontMetrics metrics(m_font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseX = (letters / 26 + 1) / 2;
-    m_baseY = metrics.height();
+DialogBuilder::DialogBuilder(const DialogTemplate& tmpl) : m_template(tmpl) {
+    const TextMeasures::Face& face = TextMeasures::For(tmpl.fontName, tmpl.pointSize);
+    m_font = face.font;
+    m_baseX = face.baseX;
+    m_baseY = face.baseY;
 }
 
 int DialogBuilder::MapX(int dialogUnits) const { return MulDiv(dialogUnits, m_baseX, 4); }
@@ -312,6 +380,8 @@ QSize DialogBuilder::ClientSize() const {
 
 QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) const {
     host->setFont(m_font);
+    QHash<QString, int>& staticWidths =
+        TextMeasures::For(m_template.fontName, m_template.pointSize).staticWidths;
     QPushButton* defaultButton = nullptr;
     std::vector<QWidget*> made;
     made.reserve(m_template.items.size());
@@ -334,7 +404,9 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         control->setProperty(kStyleProperty, static_cast<uint>(item.style));
         QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
         if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
-        if (item.kind == CtrlKind::Static) FitOneLineStatic(static_cast<QLabel*>(control), place);
+        if (item.kind == CtrlKind::Static) {
+            FitOneLineStatic(static_cast<QLabel*>(control), place, staticWidths);
+        }
         control->setGeometry(place);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);
         made.push_back(control);

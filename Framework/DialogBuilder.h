@@ -9,6 +9,9 @@
 // names ("MS Sans Serif", "MS Shell Dlg") and a missing font give the
 // system's dialog font at the template's size, as Windows maps them itself. The average width is computed
 // as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2.
+// The font, its base units and the widths of one-line statics are measured
+// once per template font and kept until the installed fonts or the screen's
+// resolution change, so building a dialog again measures no text.
 //
 // Controls are created in template order, which is the tab order. Their
 // styles are honoured: WS_TABSTOP, WS_BORDER, WS_VSCROLL, WS_VISIBLE;

@@ -1,9 +1,11 @@
 #include <QCoreApplication>
 #include <QImage>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "AfxListModel.h"
 #include "AfxListView.h"
 #include "CDataExchange.h"
 #include "CListBox.h"
@@ -229,6 +231,56 @@ TEST_F(ListBoxTest, AClickHitsALineAppendedInTheSameCommand) {
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(host.selAtNotify, 2);
     EXPECT_EQ(list().GetCurSel(), 2);
+}
+
+// A delegate asking for rows of a height no font gives.
+class TallRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {10, 37}; }
+};
+
+TEST_F(ListBoxTest, EveryFillingHasTheRowHeightANewListWouldGiveIt) {
+    // A refilled list may keep the height it measured before, but only while
+    // that is the height measuring again would give: the oracle is a new list
+    // with the same font and delegate, which always measures.
+    struct Step {
+        const char* first;
+        int pointSize;    // the list's font, 0: unchanged
+        bool tallRows;    // a delegate of its own from this step on
+    };
+    const Step steps[] = {
+        {"plain words", 0, false},
+        {"other plain words", 0, false},
+        {"\x81\x8D control characters", 0, false},
+        {"plain words", 24, false},
+        {"", 0, false},
+        {"plain words", 0, true},
+        {"plain again", 0, true},
+        {"plain words", 8, true},
+    };
+    AfxListView* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.first);
+        if (step.pointSize > 0) {
+            QFont font = widget->font();
+            font.setPointSize(step.pointSize);
+            widget->setFont(font);
+        }
+        if (step.tallRows) widget->setItemDelegate(new TallRows(widget));
+        list().ResetContent();
+        list().InsertString(-1, step.first);
+        list().InsertString(-1, "second line");
+        widget->LineIndex(0);   // announces the lines
+
+        AfxListView fresh;
+        fresh.setFont(widget->font());
+        if (step.tallRows) fresh.setItemDelegate(new TallRows(&fresh));
+        fresh.Lines().Append(step.first);
+        fresh.LineIndex(0);
+        EXPECT_EQ(widget->RowHeight(), fresh.RowHeight());
+    }
 }
 
 // A list longer than its window: the keys move by lines and pages, and the
