@@ -14,7 +14,8 @@ namespace {
 // a derived class's OnOK/OnCancel decides whether the dialog ends.
 class AfxDialogWidget : public QDialog {
 public:
-    AfxDialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+    AfxDialogWidget(CDialog* owner, QWidget* parent, Qt::WindowFlags flags)
+        : QDialog(parent, flags), m_owner(owner) {}
 
     void accept() override { m_owner->OnOK(); }
     void reject() override { m_owner->OnCancel(); }
@@ -50,8 +51,9 @@ bool CDialog::CreateDialogWidget() {
     const DialogTemplate* tmpl = AfxFindDialogTemplate(m_nIDTemplate);
     if (tmpl == nullptr) return false;
     QWidget* owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxModalOwner();
-    auto* dialog = new AfxDialogWidget(this, owner);
-    dialog->setWindowFlags(FlagsFor(tmpl->style));
+    // The flags go to the constructor: set afterwards, they make Qt set the
+    // parent a second time.
+    auto* dialog = new AfxDialogWidget(this, owner, FlagsFor(tmpl->style));
     dialog->setWindowTitle(Cp1252ToQString(tmpl->caption ? tmpl->caption : ""));
     dialog->setModal(true);
     Attach(dialog, true);

@@ -10,15 +10,6 @@
 
 namespace {
 
-// A list filled with 10,000 lines asks this twice a line: AfxListView is
-// final, so comparing the class is enough, where a cast walking the class
-// chain costs more than storing the line.
-AfxListView* List(QWidget* widget) {
-    return widget != nullptr && widget->metaObject() == &AfxListView::staticMetaObject
-               ? static_cast<AfxListView*>(widget)
-               : nullptr;
-}
-
 bool HasLine(const AfxListView* list, int index) {
     return list != nullptr && index >= 0 && index < list->Lines().Count();
 }
@@ -30,13 +21,19 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 CListBox::CListBox() = default;
 CListBox::~CListBox() = default;
 
+void CListBox::OnWidgetChanged() {
+    m_list = qobject_cast<AfxListView*>(GetSafeHwnd());
+}
+
+AfxListView* CListBox::List() const { return m_list.data(); }
+
 int CListBox::GetCount() const {
-    const AfxListView* list = List(GetSafeHwnd());
+    const AfxListView* list = List();
     return list ? list->Lines().Count() : 0;
 }
 
 int CListBox::GetCurSel() const {
-    const AfxListView* list = List(GetSafeHwnd());
+    const AfxListView* list = List();
     if (list == nullptr) return LB_ERR;
     // Only announced lines can be selected, and lines waiting to be announced
     // all come after them, so the row is the line's index.
@@ -45,7 +42,7 @@ int CListBox::GetCurSel() const {
 }
 
 int CListBox::SetCurSel(int nSelect) {
-    AfxListView* list = List(GetSafeHwnd());
+    AfxListView* list = List();
     if (list == nullptr) return LB_ERR;
     const QSignalBlocker quiet(list);
     if (!HasLine(list, nSelect)) {
@@ -59,13 +56,13 @@ int CListBox::SetCurSel(int nSelect) {
 }
 
 int CListBox::GetTextLen(int nIndex) const {
-    const AfxListView* list = List(GetSafeHwnd());
+    const AfxListView* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
     return static_cast<int>(list->Lines().Line(nIndex).size());
 }
 
 int CListBox::GetText(int nIndex, CString& rString) const {
-    const AfxListView* list = List(GetSafeHwnd());
+    const AfxListView* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
     const std::string_view bytes = list->Lines().Line(nIndex);
     rString = CString(bytes.data(), static_cast<int>(bytes.size()));
@@ -73,7 +70,7 @@ int CListBox::GetText(int nIndex, CString& rString) const {
 }
 
 int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
-    AfxListView* list = List(GetSafeHwnd());
+    AfxListView* list = List();
     if (list == nullptr) return LB_ERR;
     AfxListModel& lines = list->Lines();
     const int count = lines.Count();
@@ -92,7 +89,7 @@ int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
 }
 
 int CListBox::DeleteString(UINT nIndex) {
-    AfxListView* list = List(GetSafeHwnd());
+    AfxListView* list = List();
     const int index = nIndex > static_cast<UINT>(INT32_MAX) ? -1 : static_cast<int>(nIndex);
     if (!HasLine(list, index)) return LB_ERR;
     const QSignalBlocker quiet(list);
@@ -105,7 +102,7 @@ int CListBox::DeleteString(UINT nIndex) {
 }
 
 void CListBox::ResetContent() {
-    AfxListView* list = List(GetSafeHwnd());
+    AfxListView* list = List();
     if (list == nullptr) return;
     const QSignalBlocker quiet(list);
     list->Lines().Clear();

@@ -18,7 +18,11 @@
 // false, DDX_Control or GetDlgItem); it never deletes the control.
 #pragma once
 
+#include <QPointer>
+
 #include "CWnd.h"
+
+class AfxListView;
 
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
@@ -47,4 +51,15 @@ public:
     int DeleteString(UINT nIndex);
     // Removes every line.
     void ResetContent();
+
+protected:
+    void OnWidgetChanged() override;
+
+private:
+    // The list view this object wraps, or null (no widget, another kind of
+    // widget, or Qt destroyed it). Looked up once per Attach: a list filled
+    // with 10,000 lines asks for it twice a line.
+    AfxListView* List() const;
+
+    QPointer<AfxListView> m_list;
 };

@@ -44,6 +44,7 @@ void CWnd::Attach(QWidget* widget, bool owns) {
     m_hWnd = widget;
     m_ownsWidget = owns;
     widget->setProperty(kWndProperty, QVariant::fromValue(static_cast<void*>(this)));
+    OnWidgetChanged();
 }
 
 QWidget* CWnd::Detach() {
@@ -52,6 +53,7 @@ QWidget* CWnd::Detach() {
     if (widget != nullptr && FromHandle(widget) == this) widget->setProperty(kWndProperty, QVariant());
     m_hWnd = nullptr;
     m_ownsWidget = false;
+    OnWidgetChanged();
     return widget;
 }
 

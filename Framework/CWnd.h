@@ -93,6 +93,10 @@ public:
 protected:
     // Runs the WM_CREATE entry of the message map, if any: its result, else 0.
     int SendCreate(CREATESTRUCT& cs);
+    // Called after Attach bound a widget and after Detach let it go, so a
+    // control class can keep what it looks up on its widget. During
+    // destruction only this class's empty version runs.
+    virtual void OnWidgetChanged() {}
 
 private:
     // Lets go of the widget, deleting it when owned.

@@ -289,7 +289,8 @@ QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilde
         return edit;
     }
     auto* edit = new QLineEdit(host);
-    AfxSetWidgetText(edit, item.text ? item.text : "");
+    // A new edit is empty already; setting "" would lay its text out again.
+    if (item.text != nullptr && *item.text != '\0') AfxSetWidgetText(edit, item.text);
     edit->setFrame((item.style & WS_BORDER) != 0);
     if (item.style & ES_NUMBER) edit->setValidator(new DigitsOnly(edit));
     edit->setFocusPolicy(FocusFor(item.style));
@@ -342,8 +343,8 @@ QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
 // for the original dialog font; a stand-in font whose glyphs run a little
 // wider would otherwise wrap the label and clip its second line, so the label
 // runs on into the free space at its right instead.
-void FitOneLineStatic(QLabel* label, QRect& place, QHash<QString, int>& widths) {
-    if (place.height() >= 2 * label->fontMetrics().height()) return;
+void FitOneLineStatic(QLabel* label, int lineHeight, QRect& place, QHash<QString, int>& widths) {
+    if (place.height() >= 2 * lineHeight) return;
     label->setWordWrap(false);
     auto known = widths.constFind(label->text());
     if (known == widths.cend()) known = widths.insert(label->text(), label->sizeHint().width());
@@ -405,7 +406,8 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
         if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
         if (item.kind == CtrlKind::Static) {
-            FitOneLineStatic(static_cast<QLabel*>(control), place, staticWidths);
+            // The label has the dialog font, whose line height is BaseUnitY.
+            FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, staticWidths);
         }
         control->setGeometry(place);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);

@@ -94,6 +94,37 @@ TEST_F(ListBoxTest, NoLineAnswersLbErr) {
     EXPECT_EQ(list().SetCurSel(3), LB_ERR);
 }
 
+TEST_F(ListBoxTest, AnswersForTheWidgetItWrapsNow) {
+    // The wrapper follows its widget: another list once attached to it,
+    // nothing once the widget is gone or is no list.
+    list().InsertString(-1, "on the form");
+    AfxListView other;
+    other.Lines().Append("one");
+    other.Lines().Append("two");
+    CListBox wrapper;
+    wrapper.Attach(Widget(), false);
+    EXPECT_EQ(wrapper.GetCount(), 1);
+    wrapper.Attach(&other, false);
+    EXPECT_EQ(wrapper.GetCount(), 2);
+    EXPECT_EQ(wrapper.InsertString(-1, "three"), 2);
+    EXPECT_EQ(other.Lines().Count(), 3);
+    QWidget notAList;
+    wrapper.Attach(&notAList, false);
+    EXPECT_EQ(wrapper.GetCount(), 0);
+    EXPECT_EQ(wrapper.InsertString(-1, "lost"), LB_ERR);
+    {
+        AfxListView shortLived;
+        wrapper.Attach(&shortLived, false);
+        wrapper.InsertString(-1, "x");
+        EXPECT_EQ(wrapper.GetCount(), 1);
+    }
+    EXPECT_EQ(wrapper.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(wrapper.GetCount(), 0);
+    EXPECT_EQ(wrapper.GetTextLen(0), LB_ERR);
+    wrapper.Detach();
+    EXPECT_EQ(list().GetCount(), 1);
+}
+
 TEST_F(ListBoxTest, DeleteMovesLaterLinesUpAndResetEmpties) {
     for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
     EXPECT_EQ(list().DeleteString(0), 2);
