@@ -27,6 +27,14 @@
 #include "CWnd.h"
 #include "Codepage1252.h"
 
+// A dialog font and what was measured with it (see TextMeasures).
+struct MeasuredFace {
+    QFont font;
+    int baseX = 0;
+    int baseY = 0;
+    QHash<QString, int> staticWidths;   // a one-line static's text -> its width
+};
+
 namespace {
 
 constexpr char kIdProperty[] = "afxCtrlId";
@@ -92,21 +100,15 @@ QFont DialogFont(const char* name, int pointSize) {
 // either changes (or a new application object starts).
 class TextMeasures {
 public:
-    struct Face {
-        QFont font;
-        int baseX = 0;
-        int baseY = 0;
-        QHash<QString, int> staticWidths;   // a one-line static's text -> its width
-    };
-
-    // The dialog font of a template and its base units.
-    static Face& For(const char* name, int pointSize) {
+    // The dialog font of a template and its base units. A builder keeps what
+    // it was given even when the cache is emptied meanwhile.
+    static std::shared_ptr<MeasuredFace> For(const char* name, int pointSize) {
         TextMeasures& cache = Instance();
         cache.DropIfStale();
         const QString key = QString::fromLatin1(name ? name : "") + u'\n' + QString::number(pointSize);
-        auto found = cache.m_faces.find(key);
-        if (found == cache.m_faces.end()) found = cache.m_faces.insert(key, Measure(name, pointSize));
-        return *found;
+        std::shared_ptr<MeasuredFace>& face = cache.m_faces[key];
+        if (face == nullptr) face = Measure(name, pointSize);
+        return face;
     }
 
 private:
@@ -115,14 +117,14 @@ private:
         return cache;
     }
 
-    static Face Measure(const char* name, int pointSize) {
-        Face face;
-        face.font = DialogFont(name, pointSize);
-        const QFontMetrics metrics(face.font);
+    static std::shared_ptr<MeasuredFace> Measure(const char* name, int pointSize) {
+        auto face = std::make_shared<MeasuredFace>();
+        face->font = DialogFont(name, pointSize);
+        const QFontMetrics metrics(face->font);
         const int letters = metrics.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        face.baseX = (letters / 26 + 1) / 2;
-        face.baseY = metrics.height();
+        face->baseX = (letters / 26 + 1) / 2;
+        face->baseY = metrics.height();
         return face;
     }
 
@@ -143,7 +145,7 @@ private:
         }
     }
 
-    QHash<QString, Face> m_faces;
+    QHash<QString, std::shared_ptr<MeasuredFace>> m_faces;
     QPointer<QCoreApplication> m_app;
     qreal m_dpi = 0.0;
     bool m_fontsChanged = false;
@@ -361,12 +363,9 @@ void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
 
 }  // namespace
 
-DialogBuilder::DialogBuilder(const DialogTemplate& tmpl) : m_template(tmpl) {
-    const TextMeasures::Face& face = TextMeasures::For(tmpl.fontName, tmpl.pointSize);
-    m_font = face.font;
-    m_baseX = face.baseX;
-    m_baseY = face.baseY;
-}
+DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
+    : m_template(tmpl), m_face(TextMeasures::For(tmpl.fontName, tmpl.pointSize)),
+      m_font(m_face->font), m_baseX(m_face->baseX), m_baseY(m_face->baseY) {}
 
 int DialogBuilder::MapX(int dialogUnits) const { return MulDiv(dialogUnits, m_baseX, 4); }
 int DialogBuilder::MapY(int dialogUnits) const { return MulDiv(dialogUnits, m_baseY, 8); }
@@ -381,8 +380,6 @@ QSize DialogBuilder::ClientSize() const {
 
 QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) const {
     host->setFont(m_font);
-    QHash<QString, int>& staticWidths =
-        TextMeasures::For(m_template.fontName, m_template.pointSize).staticWidths;
     QPushButton* defaultButton = nullptr;
     std::vector<QWidget*> made;
     made.reserve(m_template.items.size());
@@ -407,7 +404,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
         if (item.kind == CtrlKind::Static) {
             // The label has the dialog font, whose line height is BaseUnitY.
-            FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, staticWidths);
+            FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, m_face->staticWidths);
         }
         control->setGeometry(place);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QFont>
 #include <QRect>
@@ -36,6 +37,7 @@
 
 class QPushButton;
 class QWidget;
+struct MeasuredFace;
 
 class DialogBuilder {
 public:
@@ -71,6 +73,9 @@ public:
 
 private:
     const DialogTemplate& m_template;
+    // The template font's measurements, shared with every builder of that
+    // font; the widths of one-line statics are added to it as they are met.
+    std::shared_ptr<MeasuredFace> m_face;
     QFont m_font;
     int m_baseX = 0;
     int m_baseY = 0;
