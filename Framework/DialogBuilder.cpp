@@ -21,6 +21,7 @@
 #include <QValidator>
 #include <QStyledItemDelegate>
 
+#include "AfxListModel.h"
 #include "AfxListView.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
@@ -44,6 +45,8 @@ constexpr char kStyleProperty[] = "afxCtrlStyle";
 constexpr char kDefaultProperty[] = "afxDefPushButton";
 // The system icon size (SM_CXICON), which an SS_ICON control takes.
 constexpr int kIconSize = 32;
+// What a new QLineEdit takes at most, Qt's default.
+constexpr int kLineEditMaxLength = 32767;
 // Default tab stops of list boxes and multi-line edits: every 32 dialog units.
 constexpr int kTabStopUnits = 32;
 
@@ -361,6 +364,42 @@ void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
     else label->setText(WithoutMnemonics(label->text()));
 }
 
+// Whether control is what BuildControls made of item, and holds nothing a
+// reset from the template would not undo: a font, palette or style of its
+// own, or an edit made read-only, limited or masked. A window that the
+// program's own code changed that way is built again instead.
+bool MatchesItem(const DlgItemTemplate& item, const QWidget* control) {
+    if (AfxControlId(control) != item.id || AfxControlStyle(control) != item.style) return false;
+    if (control->testAttribute(Qt::WA_SetFont) || control->testAttribute(Qt::WA_SetPalette) ||
+        control->testAttribute(Qt::WA_SetStyle) || !control->styleSheet().isEmpty()) {
+        return false;
+    }
+    switch (item.kind) {
+    case CtrlKind::PushButton:
+    case CtrlKind::DefPushButton: return qobject_cast<const QPushButton*>(control) != nullptr;
+    case CtrlKind::Edit:
+        if (item.style & ES_MULTILINE) {
+            const auto* edit = qobject_cast<const AfxPlainTextEdit*>(control);
+            return edit != nullptr && !edit->isReadOnly();
+        } else {
+            const auto* edit = qobject_cast<const QLineEdit*>(control);
+            return edit != nullptr && !edit->isReadOnly() && edit->maxLength() == kLineEditMaxLength &&
+                   edit->echoMode() == QLineEdit::Normal;
+        }
+    case CtrlKind::ListBox: return qobject_cast<const AfxListView*>(control) != nullptr;
+    case CtrlKind::Static: {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        return label != nullptr && label->pixmap().isNull();
+    }
+    case CtrlKind::Icon: {
+        // Text given to an icon's label has taken its image.
+        const auto* label = qobject_cast<const QLabel*>(control);
+        return label != nullptr && label->text().isEmpty();
+    }
+    }
+    return false;
+}
+
 }  // namespace
 
 DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
@@ -400,13 +439,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         }
         control->setProperty(kIdProperty, item.id);
         control->setProperty(kStyleProperty, static_cast<uint>(item.style));
-        QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
-        if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
-        if (item.kind == CtrlKind::Static) {
-            // The label has the dialog font, whose line height is BaseUnitY.
-            FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, m_face->staticWidths);
-        }
-        control->setGeometry(place);
+        Place(item, control);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);
         made.push_back(control);
     }
@@ -428,6 +461,85 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         previous = control;
     }
     return defaultButton;
+}
+
+void DialogBuilder::Place(const DlgItemTemplate& item, QWidget* control) const {
+    QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
+    if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
+    if (item.kind == CtrlKind::Static) {
+        // The label has the dialog font, whose line height is BaseUnitY.
+        FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, m_face->staticWidths);
+    }
+    control->setGeometry(place);
+}
+
+std::vector<QWidget*> DialogBuilder::ControlsMatching(QWidget* host) const {
+    std::vector<QWidget*> controls;
+    controls.reserve(m_template.items.size());
+    for (QObject* child : host->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr || control->isWindow()) continue;
+        const std::size_t i = controls.size();
+        if (i == m_template.items.size() || !MatchesItem(m_template.items[i], control)) return {};
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+bool DialogBuilder::ResetControls(QWidget* host) const {
+    if (host == nullptr || host->font() != m_font) return false;
+    const std::vector<QWidget*> controls = ControlsMatching(host);
+    if (controls.size() != m_template.items.size()) return false;
+
+    // A focused control would take the focus back when the dialog shows,
+    // where a new dialog has none.
+    if (QWidget* focus = host->focusWidget()) focus->clearFocus();
+    QPushButton* defaultButton = nullptr;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DlgItemTemplate& item = m_template.items[i];
+        QWidget* control = controls[i];
+        const std::string_view text = item.text ? item.text : "";
+        switch (item.kind) {
+        case CtrlKind::PushButton:
+        case CtrlKind::DefPushButton: {
+            auto* button = static_cast<QPushButton*>(control);
+            AfxSetWidgetText(button, text);
+            button->setDown(false);
+            // The focus lends the default to any push button it passes.
+            button->setDefault(false);
+            if (item.kind == CtrlKind::DefPushButton && defaultButton == nullptr) defaultButton = button;
+            break;
+        }
+        case CtrlKind::Edit:
+            // Also clears the selection, the undo history and the modified flag.
+            AfxSetWidgetText(control, text);
+            break;
+        case CtrlKind::ListBox: {
+            // The model's reset also takes the selection and the current
+            // line, and lets the list pick its first line again when it
+            // takes the focus. Setting the current index here would not.
+            auto* list = static_cast<AfxListView*>(control);
+            const QSignalBlocker quiet(list);
+            list->Lines().Clear();
+            break;
+        }
+        case CtrlKind::Static: {
+            auto* label = static_cast<QLabel*>(control);
+            label->setText(Cp1252ToQString(text));
+            if (!(item.style & SS_NOPREFIX) && label->buddy() == nullptr &&
+                label->text().contains(u'&')) {
+                label->setText(WithoutMnemonics(label->text()));
+            }
+            break;
+        }
+        case CtrlKind::Icon: break;
+        }
+        control->setEnabled(true);
+        Place(item, control);
+        control->setHidden(!(item.style & WS_VISIBLE));
+    }
+    if (defaultButton != nullptr) defaultButton->setDefault(true);
+    return true;
 }
 
 DialogBuilder::Notify DialogBuilder::NotifyWindow(QWidget* ownerWidget) {

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QFont>
 #include <QRect>
@@ -66,12 +67,35 @@ public:
     // default push button, or null when the template has none.
     QPushButton* BuildControls(QWidget* host, const Notify& notify) const;
 
+    // Puts the controls BuildControls made in host back as it made them, for
+    // a dialog shown again: the template's texts, places and visibility,
+    // every control enabled, the template's default button, lists empty,
+    // edits with no selection, undo history or modified flag, and no control
+    // focused. Returns false, changing nothing, when host's controls are not
+    // this template's or hold what a reset would not undo (a font, palette
+    // or style of their own, an edit made read-only, limited or masked, a
+    // control added or deleted); host is then to be built again.
+    bool ResetControls(QWidget* host) const;
+
+    // The measured face the builder lays out with. Builders share it until
+    // the fonts or the screen change, so two builders with the same face
+    // place a template's controls alike.
+    const std::shared_ptr<MeasuredFace>& Face() const { return m_face; }
+
     // A Notify that hands each notification to the CWnd bound to ownerWidget
     // at that moment (CWnd::OnCommand), and drops it once no CWnd is bound or
     // the widget is gone.
     static Notify NotifyWindow(QWidget* ownerWidget);
 
 private:
+    // Gives a control its place in pixels; a one-line static runs on to fit
+    // its text.
+    void Place(const DlgItemTemplate& item, QWidget* control) const;
+    // host's controls in template order while they match the template's
+    // items; fewer than the items (none at all for a control that is not
+    // its item's or one too many) when host is not what the template makes.
+    std::vector<QWidget*> ControlsMatching(QWidget* host) const;
+
     const DialogTemplate& m_template;
     // The template font's measurements, shared with every builder of that
     // font; the widths of one-line statics are added to it as they are met.

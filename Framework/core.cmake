@@ -36,6 +36,7 @@ if(BUILD_TESTING)
     tests/MessageMapTest.cpp
     tests/DialogBuilderTest.cpp
     tests/DataExchangeTest.cpp
+    tests/DialogReuseTest.cpp
     tests/ListBoxTest.cpp
     tests/EditTextTest.cpp
     tests/MessageBoxTest.cpp

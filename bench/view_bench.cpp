@@ -108,6 +108,11 @@ Files& SharedFiles() {
 }
 
 // The form view inside a plain window, as the framework makes it.
+// The window standing in for the program's main frame, which owns its
+// dialogs (the program's CWinApp sets the same hook).
+CWnd* g_mainFrame = nullptr;
+CWnd* MainFrame() { return g_mainFrame; }
+
 struct Form {
     QWidget window;
     CWnd frame;
@@ -115,6 +120,8 @@ struct Form {
 
     Form() {
         frame.Attach(&window, false);
+        g_mainFrame = &frame;
+        AfxSetModalHooks(&MainFrame, nullptr);
         view.reset(dynamic_cast<CQuilletView*>(RUNTIME_CLASS(CQuilletView)->CreateObject()));
         view->CreateView(&frame);
         view->OnInitialUpdate();
@@ -123,6 +130,7 @@ struct Form {
     }
     ~Form() {
         view.reset();
+        g_mainFrame = nullptr;
         frame.Detach();
     }
 };

@@ -56,6 +56,16 @@ AfxResourceSet MakeSet() {
                  WS_VSCROLL | WS_BORDER | WS_TABSTOP},
             {-1, CtrlKind::Static, "Lines", 10, 14, 44, 8, kChild | SS_LEFT | WS_GROUP},
         }};
+    set.dialogs[kListDialog] = {
+        "Pick a Line", 160, 100, "MS Sans Serif", 8,
+        DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
+        {
+            {-1, CtrlKind::Static, "&Lines:", 7, 7, 60, 8, kChild | SS_LEFT},
+            {kDialogList, CtrlKind::ListBox, nullptr, 7, 18, 100, 70,
+             kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+            {IDOK, CtrlKind::DefPushButton, "OK", 112, 7, 40, 14,
+             kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+        }};
     set.icons[kTestIcon] = {{IconFile().c_str()}};
     return set;
 }
