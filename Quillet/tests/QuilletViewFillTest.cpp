@@ -119,6 +119,18 @@ TEST_F(FillInDataTest, TheDefaultsGenerate200MemosOf133Characters) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(FillInDataTest, EveryRunsDialogShowsTheDefaultsNotTheLastAnswer) {
+    UseSource(24000);
+    AnswerDialog("5", "6", "0");
+    Click(IDC_FILL_IN_DATA);
+    ASSERT_EQ(View().m_memoCount, 5);
+    AnswerDialog("", "", "");
+    Click(IDC_FILL_IN_DATA);
+    EXPECT_EQ(shownValues_, (Strings{"200", "120", "0", "200", "120", "0"}));
+    EXPECT_EQ(View().m_memoCount, 200);
+    EXPECT_EQ(dialogsShown_, 2);
+}
+
 TEST_F(FillInDataTest, DifferencesLeaveOutAWindowOfMemos) {
     UseSource(2000);
     AnswerDialog("200", "10", "10");

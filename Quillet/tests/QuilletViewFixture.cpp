@@ -14,6 +14,13 @@
 #include "DialogBuilder.h"
 #include "QuilletResources.h"
 
+namespace {
+
+CWnd* g_mainFrame = nullptr;
+CWnd* MainFrame() { return g_mainFrame; }
+
+}  // namespace
+
 void QuilletViewTest::SetUp() {
     AfxSetResources(&QuilletResources());
     AfxTest::ClearRecords();
@@ -26,6 +33,10 @@ void QuilletViewTest::SetUp() {
     view_.reset(dynamic_cast<CQuilletView*>(made));
     ASSERT_NE(view_, nullptr);
     frame_.Attach(&window_, false);
+    // The window owns the dialogs, as the program's main frame does: a
+    // dialog shown again is the one kept from its last run.
+    g_mainFrame = &frame_;
+    AfxSetModalHooks(&MainFrame, nullptr);
     ASSERT_TRUE(view_->CreateView(&frame_));
     window_.setCentralWidget(view_->GetSafeHwnd());
     window_.resize(1400, 1000);   // larger than the form: the initial update shrinks it
@@ -36,6 +47,8 @@ void QuilletViewTest::SetUp() {
 
 void QuilletViewTest::TearDown() {
     view_.reset();
+    AfxSetModalHooks(nullptr, nullptr);
+    g_mainFrame = nullptr;
     frame_.Detach();
     // Every scripted answer a test queued must have been used.
     EXPECT_FALSE(AfxTest::TakeDialogScript().has_value()) << "a dialog script was not used";
