@@ -473,23 +473,22 @@ void DialogBuilder::Place(const DlgItemTemplate& item, QWidget* control) const {
     control->setGeometry(place);
 }
 
-std::vector<QWidget*> DialogBuilder::ControlsMatching(QWidget* host) const {
-    std::vector<QWidget*> controls;
+bool DialogBuilder::ControlsMatching(QWidget* host, std::vector<QWidget*>& controls) const {
+    controls.clear();
     controls.reserve(m_template.items.size());
     for (QObject* child : host->children()) {
         auto* control = qobject_cast<QWidget*>(child);
         if (control == nullptr || control->isWindow()) continue;
         const std::size_t i = controls.size();
-        if (i == m_template.items.size() || !MatchesItem(m_template.items[i], control)) return {};
+        if (i == m_template.items.size() || !MatchesItem(m_template.items[i], control)) return false;
         controls.push_back(control);
     }
-    return controls;
+    return controls.size() == m_template.items.size();
 }
 
 bool DialogBuilder::ResetControls(QWidget* host) const {
-    if (host == nullptr || host->font() != m_font) return false;
-    const std::vector<QWidget*> controls = ControlsMatching(host);
-    if (controls.size() != m_template.items.size()) return false;
+    std::vector<QWidget*> controls;
+    if (host == nullptr || host->font() != m_font || !ControlsMatching(host, controls)) return false;
 
     // A focused control would take the focus back when the dialog shows,
     // where a new dialog has none.
@@ -524,12 +523,10 @@ bool DialogBuilder::ResetControls(QWidget* host) const {
             break;
         }
         case CtrlKind::Static: {
+            // The buddy found at the build is still the next control.
             auto* label = static_cast<QLabel*>(control);
             label->setText(Cp1252ToQString(text));
-            if (!(item.style & SS_NOPREFIX) && label->buddy() == nullptr &&
-                label->text().contains(u'&')) {
-                label->setText(WithoutMnemonics(label->text()));
-            }
+            BindMnemonic(label, item.style, label->buddy());
             break;
         }
         case CtrlKind::Icon: break;

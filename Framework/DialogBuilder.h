@@ -91,10 +91,9 @@ private:
     // Gives a control its place in pixels; a one-line static runs on to fit
     // its text.
     void Place(const DlgItemTemplate& item, QWidget* control) const;
-    // host's controls in template order while they match the template's
-    // items; fewer than the items (none at all for a control that is not
-    // its item's or one too many) when host is not what the template makes.
-    std::vector<QWidget*> ControlsMatching(QWidget* host) const;
+    // Gives host's controls in template order and returns true when they
+    // are the template's items one for one (see ResetControls).
+    bool ControlsMatching(QWidget* host, std::vector<QWidget*>& controls) const;
 
     const DialogTemplate& m_template;
     // The template font's measurements, shared with every builder of that
