@@ -55,12 +55,17 @@ both() {
   if [ "$name" = Defshift ]; then lprog=$linux/Defshift/Defshift wprog=$mingw/Defshift/Defshift.exe; fi
   (cd "$work/linux" && "$lprog" "$@" >stdout.txt 2>stderr.txt) || status_l=$?
   (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
-  # Wine's own loader now and then trips an assertion of glibc's while the
-  # process ends, after the program is done ("Inconsistency detected by
-  # ld.so: dl-fini.c"), and the exit status becomes 127. That is Wine's
-  # fault, not the program's: the run is made once more from fresh inputs.
-  if [ "$status_w" -eq 127 ] && grep -q "Inconsistency detected by ld.so" "$work/windows/stderr.txt"; then
-    echo "compare-linux-windows: $name $*: Wine's loader failed at exit; running it again" >&2
+  # Wine itself fails a run now and then, whatever the program does:
+  # - its loader trips an assertion of glibc's while the process ends, after
+  #   the program is done ("Inconsistency detected by ld.so: dl-fini.c"),
+  #   and the exit status becomes 127;
+  # - the process loses its connection to the Wine server ("wine client
+  #   error: ... recvmsg: Connection reset by peer") and exits with 1.
+  # Those runs are made once more from fresh inputs; a second failure, or
+  # any other one, counts.
+  if { [ "$status_w" -eq 127 ] && grep -q "Inconsistency detected by ld.so" "$work/windows/stderr.txt"; } ||
+     { [ "$status_w" -ne 0 ] && grep -q "^wine client error" "$work/windows/stderr.txt"; }; then
+    echo "compare-linux-windows: $name $*: Wine failed the run ($(head -c 200 "$work/windows/stderr.txt")); running it again" >&2
     for input in "${inputs[@]}"; do cp "$input" "$work/windows/"; done
     status_w=0
     (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
