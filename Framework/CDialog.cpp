@@ -55,7 +55,7 @@ public:
         Entry entry = List().take(tmpl);
         AfxDialogWidget* dialog = entry.dialog.data();
         if (dialog == nullptr) return nullptr;
-        if (entry.owner.data() != owner || owner == nullptr || dialog->Face() != builder.Face() ||
+        if (dialog->parentWidget() != owner || dialog->Face() != builder.Face() ||
             entry.resources != AfxGetResources() || !builder.ResetControls(dialog)) {
             delete dialog;
             return nullptr;
@@ -75,13 +75,12 @@ public:
         dialog->hide();
         Entry& entry = List()[tmpl];
         delete entry.dialog.data();
-        entry = Entry{dialog, owner, AfxGetResources()};
+        entry = Entry{dialog, AfxGetResources()};
     }
 
 private:
     struct Entry {
-        QPointer<AfxDialogWidget> dialog;
-        QPointer<QWidget> owner;
+        QPointer<AfxDialogWidget> dialog;   // its Qt parent is its owner
         const AfxResourceSet* resources = nullptr;
     };
 

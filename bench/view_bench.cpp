@@ -107,12 +107,12 @@ Files& SharedFiles() {
     return files;
 }
 
-// The form view inside a plain window, as the framework makes it.
 // The window standing in for the program's main frame, which owns its
 // dialogs (the program's CWinApp sets the same hook).
 CWnd* g_mainFrame = nullptr;
 CWnd* MainFrame() { return g_mainFrame; }
 
+// The form view inside a plain window, as the framework makes it.
 struct Form {
     QWidget window;
     CWnd frame;
