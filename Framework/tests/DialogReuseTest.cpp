@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,6 @@
 #include "AfxWidgetText.h"
 #include "CDataExchange.h"
 #include "CDialog.h"
-#include "CEdit.h"
 #include "CListBox.h"
 #include "CoreTestResources.h"
 
@@ -91,9 +89,8 @@ std::string Describe(QDialog* dialog) {
                "x" + std::to_string(r.height());
     };
     auto yes = [](bool b) { return b ? std::string("1") : std::string("0"); };
-    std::string out = "title=" + dialog->windowTitle().toStdString() + " size=" +
-                      rect(QRect(QPoint(), dialog->size())) + " pos=" + rect(dialog->geometry()) +
-                      " visible=" + yes(dialog->isVisible()) + "\n";
+    std::string out = "title=" + dialog->windowTitle().toStdString() + " place=" +
+                      rect(dialog->geometry()) + " visible=" + yes(dialog->isVisible()) + "\n";
     QWidget* focus = dialog->focusWidget();
     for (QObject* child : dialog->children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -139,10 +136,9 @@ protected:
     }
     void TearDown() override { m_ownerWnd.Detach(); }
 
-    // Runs a dialog of type D whose script first records what it sees and
-    // the window, then does act; returns DoModal's answer.
-    template <typename D>
-    int Run(D& dialog, std::string& seen, QPointer<QDialog>& window,
+    // Runs dialog with a script that first records what it sees and the
+    // window, then does act; returns DoModal's answer.
+    static int Run(CDialog& dialog, std::string& seen, QPointer<QDialog>& window,
             const std::function<void(CDialog&)>& act) {
         AfxTest::AnswerNextDialog([&](CDialog& d) {
             seen = Describe(d.GetDialogWidget());
@@ -303,8 +299,9 @@ TEST_F(DialogReuseTest, AKeptDialogGoesWithItsOwnerAndServesNoOther) {
         CCountDialog dialog(&m_ownerWnd);
         Run(dialog, seen, first, [](CDialog& d) { d.OnCancel(); });
     }
-    ASSERT_FALSE(first.isNull());
-    EXPECT_FALSE(first->isVisible());
+    const QDialog* kept = first.data();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isVisible());
 
     // Another owner gets a dialog of its own.
     QWidget other;
@@ -314,8 +311,10 @@ TEST_F(DialogReuseTest, AKeptDialogGoesWithItsOwnerAndServesNoOther) {
     CCountDialog elsewhere(&otherWnd);
     Run(elsewhere, seen, second, [](CDialog& d) { d.OnCancel(); });
     otherWnd.Detach();
-    EXPECT_NE(second, first);
-    EXPECT_EQ(second->parentWidget(), &other);
+    const QDialog* its = second.data();
+    ASSERT_NE(its, nullptr);
+    EXPECT_NE(its, kept);
+    EXPECT_EQ(its->parentWidget(), &other);
 
     // The owner's window closing takes its kept dialog with it.
     m_ownerWnd.Detach();
