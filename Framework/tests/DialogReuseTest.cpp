@@ -294,38 +294,46 @@ TEST_F(DialogReuseTest, AListShownAgainIsFilledOnlyByItsNewRun) {
 
 TEST_F(DialogReuseTest, AKeptDialogGoesWithItsOwnerAndServesNoOther) {
     std::string seen;
-    QPointer<QDialog> first, second, third;
+    const auto cancel = [](CDialog& d) { d.OnCancel(); };
+    QPointer<QDialog> first, second, third, orphaned;
     {
         CCountDialog dialog(&m_ownerWnd);
-        Run(dialog, seen, first, [](CDialog& d) { d.OnCancel(); });
+        Run(dialog, seen, first, cancel);
     }
     const QDialog* kept = first.data();
     ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(kept->isVisible());
+    EXPECT_EQ(kept->parentWidget(), m_owner.get());
 
-    // Another owner gets a dialog of its own.
+    // Another owner gets a dialog of its own. (The first may be gone by
+    // now, and its memory given to the new one: compare live windows only.)
     QWidget other;
     other.show();
     CWnd otherWnd;
     otherWnd.Attach(&other, false);
     CCountDialog elsewhere(&otherWnd);
-    Run(elsewhere, seen, second, [](CDialog& d) { d.OnCancel(); });
+    Run(elsewhere, seen, second, cancel);
     otherWnd.Detach();
     const QDialog* its = second.data();
     ASSERT_NE(its, nullptr);
-    EXPECT_NE(its, kept);
+    EXPECT_NE(its, first.data());
     EXPECT_EQ(its->parentWidget(), &other);
 
     // The owner's window closing takes its kept dialog with it.
+    {
+        CCountDialog dialog(&m_ownerWnd);
+        Run(dialog, seen, third, cancel);
+    }
+    ASSERT_FALSE(third.isNull());
     m_ownerWnd.Detach();
     m_owner.reset();
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(third.isNull());
 
     // With no owner at all, nothing is kept.
     CCountDialog orphan(nullptr);
     if (AfxModalOwner() == nullptr) {
-        Run(orphan, seen, third, [](CDialog& d) { d.OnCancel(); });
-        EXPECT_TRUE(third.isNull());
+        Run(orphan, seen, orphaned, cancel);
+        EXPECT_TRUE(orphaned.isNull());
     }
 }
 
