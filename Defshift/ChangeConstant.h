@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Arguments.h"
-#include "ExitStatus.h"
+#include "DefshiftArguments.h"
+#include "DefshiftExitStatus.h"
 #include "SysIo.h"
 
 namespace defshift {

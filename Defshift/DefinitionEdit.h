@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Arguments.h"
+#include "DefshiftArguments.h"
 #include "DefinitionFinder.h"
 
 namespace defshift {

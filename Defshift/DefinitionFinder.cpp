@@ -9,7 +9,7 @@ namespace {
 
 // Large reads keep the system-call count low on big headers; most lines are
 // passed over with one memchr().
-constexpr std::size_t kReadSize = 128 * 1024;
+constexpr std::size_t kReadSize = std::size_t{128} * 1024;
 
 // Where the scan of the current line stands.
 enum class State {

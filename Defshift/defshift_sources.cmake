@@ -1,7 +1,7 @@
 # The sources of Defshift's core, shared by the program and the fuzz target
 # (which builds them itself, with the fuzzer's instrumentation).
 set(DEFSHIFT_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/Arguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DefshiftArguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChangeConstant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionFinder.cpp

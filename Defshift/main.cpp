@@ -3,17 +3,17 @@
 //   Defshift <header> <name> <operation> <amount>
 //
 // Operation 1 adds the amount, 2 subtracts it, 3 sets the value to it; any
-// other number writes the value back unchanged. See ExitStatus.h for what the
-// exit status tells.
+// other number writes the value back unchanged. See DefshiftExitStatus.h for
+// what the exit status tells.
 #include <cstdio>
 
 #ifndef _WIN32
 #include <csignal>
 #endif
 
-#include "Arguments.h"
+#include "DefshiftArguments.h"
 #include "ChangeConstant.h"
-#include "ExitStatus.h"
+#include "DefshiftExitStatus.h"
 
 namespace {
 

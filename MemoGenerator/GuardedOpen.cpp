@@ -44,7 +44,7 @@ bool IsSharedStickyFolder(const struct stat& folder) {
 
 MemoStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& file) {
     file = nullptr;
-    const MemoStatus notRegular = MemoStatus::Fail(path + ": not a regular file; not used");
+    MemoStatus notRegular = MemoStatus::Fail(path + ": not a regular file; not used");
 
     // In a shared sticky folder, whoever owns an entry there decides where
     // a link leads: follow only links of ours or of the folder's owner.

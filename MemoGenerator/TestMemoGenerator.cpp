@@ -13,11 +13,12 @@ char testMemoText[TEST_MEMO_BUFFER_SIZE];
 // hand because a run builds up to 10,000 of these and printf's machinery
 // costs more than the rest of a text together.
 int WriteTestMemoPrefix(char* out, int i) {
-    char digits[16];
+    char digits[16]{};
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, i);
     static_cast<void>(error);  // 16 bytes hold every int
     const char* first = digits;
     char* p = out;
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): text bytes, not a C string
     std::memcpy(p, "MEMO#", 5);
     p += 5;
     if (*first == '-') {
@@ -28,6 +29,7 @@ int WriteTestMemoPrefix(char* out, int i) {
     }
     std::memcpy(p, first, static_cast<std::size_t>(end - first));
     p += end - first;
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): text bytes, not a C string
     std::memcpy(p, "    ", 4);
     p += 4;
     return static_cast<int>(p - out);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,8 +45,8 @@ constexpr int kCreateAttempts = 100;
 // Ranges shorter than this are gathered into one buffer of up to
 // kGatherSize bytes before they are written; longer ones are written from
 // their own.
-constexpr std::size_t kDirectWrite = 64 * 1024;
-constexpr std::size_t kGatherSize = 4 * 1024 * 1024;
+constexpr std::size_t kDirectWrite = std::size_t{64} * 1024;
+constexpr std::size_t kGatherSize = std::size_t{4} * 1024 * 1024;
 
 // Writes the ranges in order through writeAll(data, size), which writes all
 // of its bytes or fails. Short ranges (the texts of long memos that did not
@@ -535,7 +536,12 @@ public:
             unsigned mask = 0;
             bool found = false;
             while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-                found = std::sscanf(line, "Umask: %o", &mask) == 1;
+                if (std::strncmp(line, "Umask:", 6) == 0) {
+                    char* end = nullptr;
+                    const unsigned long value = std::strtoul(line + 6, &end, 8);
+                    found = end != line + 6 && value <= 0777u;
+                    mask = static_cast<unsigned>(value);
+                }
             }
             std::fclose(status);
             if (found) {
@@ -696,6 +702,7 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ran
             break;  // not a link, or nothing there yet: this is the file
         }
         if (error) {
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, leaving the loop
             reason = path + ": cannot follow the link " + resolved + ": " + error.message() +
                      "; nothing was saved";
             return ReplaceOutcome::Failed;

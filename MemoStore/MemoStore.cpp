@@ -38,7 +38,7 @@ std::unique_ptr<char[]> CopyText(const char* text, std::size_t length) {
 inline void PrefetchText(const char* text) {
 #if defined(__GNUC__)
     if (text != nullptr) {
-        for (int line = 0; line < 4; ++line) {
+        for (std::ptrdiff_t line = 0; line < 4; ++line) {
             __builtin_prefetch(text + 64 * line);
         }
     }
@@ -147,7 +147,7 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
         // the texts, and one write call for a file of ordinary size. Texts
         // past the buffer (only a file of very long memos has any) are
         // written from their own buffers, so memory stays bounded.
-        constexpr std::size_t kImageLimit = 4 * 1024 * 1024;
+        constexpr std::size_t kImageLimit = std::size_t{4} * 1024 * 1024;
         const std::size_t indexEnd = IndexEnd(n);
         const std::size_t largest = indexEnd + n * (kMaxTextLength + kTerminatorSize);
         static_assert(IndexEnd(kMaxCount) < kImageLimit, "the index always fits the image");
@@ -447,7 +447,7 @@ public:
 
 private:
     static constexpr std::size_t kDirectRead = 4096;        // texts this long skip the window
-    static constexpr std::size_t kWindowSize = 256 * 1024;  // stays in the cache while copied out
+    static constexpr std::size_t kWindowSize = std::size_t{256} * 1024;  // stays in the cache while copied out
     ByteSource& file_;
     std::unique_ptr<char[]> window_;  // made on the first short text
     std::size_t start_ = 0;           // the window holds the bytes [start_, end_)

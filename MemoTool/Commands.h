@@ -1,10 +1,10 @@
 // Commands: the workers behind memotool's five commands. Each takes its
-// checked request (Arguments.h), writes its report to standard output and its
-// complaints to standard error ("memotool: file: reason"), and returns the
-// exit status (ExitStatus.h). None of them throws or exits.
+// checked request (MemoToolArguments.h), writes its report to standard output
+// and its complaints to standard error ("memotool: file: reason"), and returns
+// the exit status (MemoToolExitStatus.h). None of them throws or exits.
 #pragma once
 
-#include "Arguments.h"
+#include "MemoToolArguments.h"
 
 namespace memotool {
 

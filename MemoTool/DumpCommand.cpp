@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "Database.h"
-#include "ExitStatus.h"
+#include "MemoToolExitStatus.h"
 
 #include <cstdio>
 

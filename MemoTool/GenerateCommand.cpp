@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "Console.h"
-#include "ExitStatus.h"
+#include "MemoToolExitStatus.h"
 #include "MemoStore.h"
 #include "TestMemoRun.h"
 

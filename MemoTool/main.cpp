@@ -1,10 +1,10 @@
 // memotool: the memo database and the test memo generator from the command
-// line. See Arguments.h for the commands and ExitStatus.h for what the exit
-// status tells.
-#include "Arguments.h"
+// line. See MemoToolArguments.h for the commands and MemoToolExitStatus.h for
+// what the exit status tells.
+#include "MemoToolArguments.h"
 #include "Commands.h"
 #include "Console.h"
-#include "ExitStatus.h"
+#include "MemoToolExitStatus.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,9 +2,6 @@
 # Fill In Data dialog, the document and the program's resources, gathered in
 # the static library quillet_window that the Quillet program and the window
 # tests link.
-if(NOT TARGET afx)
-  return()
-endif()
 find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
 
 # The icons (res/*.png listed in Quillet.qrc). rcc's output registers itself

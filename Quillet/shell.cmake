@@ -1,9 +1,6 @@
 # The Quillet program: the application object (Quillet.cpp), the main frame
 # (MainFrm.cpp) and main(), on the window library; its install rules; and the
 # tests of the program as a whole, in-process and as a process of its own.
-if(NOT TARGET quillet_window)
-  return()
-endif()
 
 # Compiled into each program that needs them rather than put in a library:
 # nothing refers to theApp by name (the framework finds it through

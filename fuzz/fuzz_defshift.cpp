@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Arguments.h"
+#include "DefshiftArguments.h"
 #include "ChangeConstant.h"
 #include "DefinitionEdit.h"
 #include "DefinitionFinder.h"

@@ -15,6 +15,8 @@
 #
 # Without the Qt archive, or without Wine, it says so and skips what needs it.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
+script_no_arguments "$@"
 cd "$(dirname "$0")/.."
 repo=$PWD
 . tools/wine-env.sh
@@ -85,7 +87,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DQT_MINGW_PREFIX="$qt" -DQT_HOST_PATH=/usr \
   -DTOOLS_PARTS="MemoStore;MemoGenerator;MemoTool;Framework;Quillet;Defshift;Installer" \
-  -DTOOLS_BENCH=OFF "${launcher[@]}" "${emulator[@]}" >/dev/null
+  -DTOOLS_BENCH=OFF -DTOOLS_WERROR="${TOOLS_WERROR:-ON}" "${launcher[@]}" "${emulator[@]}" >/dev/null
 cmake --build "$build" -j"${CI_WINDOWS_JOBS:-2}"
 
 if [ $have_wine -eq 0 ]; then
@@ -114,7 +116,8 @@ linux_build=${CI_WINDOWS_LINUX_BUILD:-$repo/build}
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   # Standing alone (not after tools/test.sh): a Linux build of just what the
   # comparison runs.
-  cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOOLS_WERROR="${TOOLS_WERROR:-ON}" "${launcher[@]}" >/dev/null
 fi
 cmake --build "$linux_build" --target memo_compare_driver Defshift
 tools/compare-linux-windows.sh "$linux_build" "$build"

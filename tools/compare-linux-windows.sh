@@ -14,6 +14,11 @@
 # a Wine server runs for it (tools/ci-windows.sh), else makes its own; the
 # Qt DLLs are not needed (no program here uses Qt).
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
+for arg in "$@"; do
+  case $arg in -*) script_help_or_refuse "$arg" ;; esac
+done
+[ $# -le 2 ] || script_refuse "two build folders at most"
 cd "$(dirname "$0")/.."
 . tools/wine-env.sh
 linux=$(readlink -f "${1:-build}")

@@ -15,16 +15,20 @@
 #   ERRNO defaults to EIO; DEFSHIFT to build/Defshift/Defshift. Needs strace.
 # Prints tried/held/leftovers and exits 1 when a run did not hold.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
 cd "$(dirname "$0")/.."
 
 error=EIO
-while getopts "e:" opt; do
+[ "${1:-}" != --help ] || { script_usage; exit 0; }
+while getopts "he:" opt; do
   case $opt in
+    h) script_usage; exit 0 ;;
     e) error=$OPTARG ;;
     *) echo "usage: $0 [-e ERRNO] [DEFSHIFT]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || script_refuse "one program at most"
 defshift=$(realpath "${1:-build/Defshift/Defshift}")
 command -v strace >/dev/null || { echo "fault-defshift: strace is needed" >&2; exit 2; }
 

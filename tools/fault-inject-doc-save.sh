@@ -28,18 +28,22 @@
 # sanitizer build the runtime's own calls fall inside the save, and failing
 # them stops the sanitizer instead of the save.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
 cd "$(dirname "$0")/.."
 
 error=EIO
 quick=0
-while getopts "e:q" opt; do
+[ "${1:-}" != --help ] || { script_usage; exit 0; }
+while getopts "he:q" opt; do
   case $opt in
+    h) script_usage; exit 0 ;;
     e) error=$OPTARG ;;
     q) quick=1 ;;
     *) echo "usage: $0 [-e ERRNO] [-q] [DRIVER]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || script_refuse "one driver at most"
 driver=$(realpath "${1:-build/Framework/afx_doc_save_driver}")
 [ -x "$driver" ] || { echo "fault-inject-doc-save: no driver at $driver" >&2; exit 2; }
 command -v strace >/dev/null || { echo "fault-inject-doc-save: strace is needed" >&2; exit 77; }

@@ -14,6 +14,11 @@
 # not even remove its temporary file leaves it to the next save, which must
 # clear it).
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
+if [ $# -gt 0 ]; then
+  case $1 in -*) script_help_or_refuse "$1" ;; esac
+fi
+[ $# -le 1 ] || script_refuse "one build folder at most"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target memo_store_tests >/dev/null

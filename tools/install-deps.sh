@@ -8,6 +8,7 @@
 #
 # Each purpose has one list below; "test" installs both lists.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
 
 # Building the tools and running Quillet's window.
 run_packages=(
@@ -16,12 +17,12 @@ run_packages=(
 )
 
 # Testing: GoogleTest and Google Benchmark, clang with libFuzzer for the
-# sanitizer and fuzz builds, MinGW and Wine for the Windows build (the host's
-# Qt tools, Windows fonts, xdotool and netpbm for the package's start-up
-# check), strace for the fault-injection scripts, a virtual display for the
+# sanitizer and fuzz builds, clang-tidy for the static check, MinGW and Wine
+# for the Windows build (the host's Qt tools, Windows fonts, xdotool and
+# netpbm for the package's start-up check), strace for the fault-injection scripts, a virtual display for the
 # window tests and for trying Quillet without a desktop.
 test_packages=(
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
   qt6-base-dev-tools fonts-wine xdotool x11-apps netpbm perl xz-utils
@@ -32,11 +33,9 @@ packages=("${run_packages[@]}")
 case "${1:-run}" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;
-  *)
-    echo "usage: $0 [run|test]" >&2
-    exit 2
-    ;;
+  *) script_help_or_refuse "$1" ;;
 esac
+[ $# -le 1 ] || script_refuse "one purpose at most"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi

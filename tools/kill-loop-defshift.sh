@@ -16,13 +16,16 @@
 #   /tmp (the file system there is the one tried). Exits 1 when a header was
 #   torn or temporary files are left at the end.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
 cd "$(dirname "$0")/.."
 
 kills=1000
 megabytes=4
 folder=""
-while getopts "n:m:d:" opt; do
+[ "${1:-}" != --help ] || { script_usage; exit 0; }
+while getopts "hn:m:d:" opt; do
   case $opt in
+    h) script_usage; exit 0 ;;
     n) kills=$OPTARG ;;
     m) megabytes=$OPTARG ;;
     d) folder=$OPTARG ;;
@@ -30,6 +33,7 @@ while getopts "n:m:d:" opt; do
   esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || script_refuse "one program at most"
 defshift=$(realpath "${1:-build/Defshift/Defshift}")
 [ -x "$defshift" ] || { echo "kill-loop: $defshift: not a program" >&2; exit 2; }
 

@@ -9,6 +9,8 @@
 #   QUILLET_WORKDIR   the working folder, where random.dat lies
 #                     (default ~/.local/share/Quillet/work)
 set -euo pipefail
+# Everything else is Quillet's own to judge.
+case "${1:-}" in -h | --help) . "$(dirname "$0")/script-usage.sh"; script_usage; exit 0 ;; esac
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$repo/build"
 

@@ -10,6 +10,11 @@
 #   tools/windows-package-check.sh [MINGW_BUILD]   (default build-mingw/)
 # Needs wine64, xvfb-run, xdotool, xwd (x11-apps) and netpbm.
 set -euo pipefail
+. "$(dirname "$0")/script-usage.sh"
+if [ $# -gt 0 ]; then
+  case $1 in -*) script_help_or_refuse "$1" ;; esac
+fi
+[ $# -le 1 ] || script_refuse "one build folder at most"
 cd "$(dirname "$0")/.."
 . tools/wine-env.sh
 build=$(readlink -f "${1:-build-mingw}")

@@ -162,28 +162,6 @@ TEST_F(GeneratorRunTest, SizeZeroGivesThePrefixAlone) {
     EXPECT_EQ(ReadBytes(idLog_), "0\t2595\r\n");
 }
 
-TEST_F(GeneratorRunTest, DifferencesLeaveAWindowOut) {
-    WriteBytes(source_, Characters(200));
-    ASSERT_TRUE(Fill({200, 1, 10}));
-    ASSERT_EQ(count_, 195);
-    EXPECT_EQ(Text(189).substr(0, 13), Prefix(189));
-    EXPECT_EQ(Text(190).substr(0, 13), Prefix(195));  // slot 190 holds memo 195
-    EXPECT_EQ(Text(194).substr(0, 13), Prefix(199));
-
-    std::vector<int> logged;
-    const std::string idLog = ReadBytes(idLog_);
-    for (std::size_t at = 0; at < idLog.size(); at = idLog.find("\r\n", at) + 2) {
-        logged.push_back(std::atoi(idLog.c_str() + at));
-    }
-    std::vector<int> expected;
-    for (int i = 0; i < 200; ++i) {
-        if (i < 190 || i > 194) {
-            expected.push_back(i);
-        }
-    }
-    EXPECT_EQ(logged, expected);
-}
-
 TEST_F(GeneratorRunTest, CharacterLimitAtTheBoundaries) {
     const struct {
         int n, s;

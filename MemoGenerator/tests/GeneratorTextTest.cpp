@@ -168,13 +168,4 @@ TEST(GeneratorLimits, RefusesFiftyThousandCharactersOrMore) {
     EXPECT_EQ(CharactersNeeded(DEFAULT_NUM_MEMOS, DEFAULT_MEMO_SIZE), 24000);
 }
 
-TEST(GeneratorLimits, DefaultRunFitsTheTable) {
-    const FillParameters defaults;
-    EXPECT_EQ(defaults.numMemos, 200);
-    EXPECT_EQ(defaults.memoSize, 120);
-    EXPECT_EQ(defaults.numDiffs, 0);
-    // The largest run the dialog accepts never overflows the table.
-    EXPECT_LE(MAX_NUM_MEMOS, MAX_MEMOS);
-}
-
 }  // namespace

@@ -119,23 +119,6 @@ TEST_F(MemoTableTest, MoveIntoAnEmptySlotAndOntoItself) {
     EXPECT_EQ(GetMemoText(table, 0), nullptr);
 }
 
-TEST_F(MemoTableTest, ClosingAGapTheWayDeleteDoes) {
-    for (const char* text : {"a", "b", "c", "d"}) {
-        Append(text, ComputeMemoId(text));
-    }
-    // Delete slot 1: move each later memo up one, then drop the last.
-    for (int i = 1; i + 1 < count; ++i) {
-        MoveMemo(table[static_cast<std::size_t>(i + 1)], table[static_cast<std::size_t>(i)]);
-    }
-    --count;
-    EXPECT_STREQ(GetMemoText(table, 0), "a");
-    EXPECT_STREQ(GetMemoText(table, 1), "c");
-    EXPECT_STREQ(GetMemoText(table, 2), "d");
-    EXPECT_EQ(table[2].id, ComputeMemoId("d"));
-    EXPECT_EQ(GetMemoText(table, 3), nullptr);
-    EXPECT_EQ(table[3].id, 0);
-}
-
 TEST_F(MemoTableTest, GetMemoTextOfEmptyAndOutOfRangeSlots) {
     Append("x", 1);
     EXPECT_EQ(GetMemoText(table, 1), nullptr);

@@ -6,7 +6,7 @@
 // pipe, a device, a file size limit, a shell) are POSIX-only.
 #include <gtest/gtest.h>
 
-#include "ExitStatus.h"
+#include "MemoToolExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
 #include "ProcessRun.h"

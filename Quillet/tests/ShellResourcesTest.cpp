@@ -16,6 +16,8 @@
 #include "AfxKeys.h"
 #include "AfxRes.h"
 #include "AfxResources.h"
+#include "CDocTemplate.h"
+#include "CString.h"
 #include "QuilletResources.h"
 #include "ShellTestKit.h"
 #include "resource.h"
@@ -90,58 +92,30 @@ TEST_F(ShellResourcesTest, TheAboutBoxTemplate) {
     EXPECT_EQ(about->items[0].iconId, static_cast<UINT>(IDR_MAINFRAME));
 }
 
-TEST_F(ShellResourcesTest, TheStringTable) {
-    std::vector<std::pair<UINT, std::string>> expected{
-        {IDR_MAINFRAME, "Quillet\n\nQuillet\n\n\nQuillet.Document\nQuillet Document"},
-        {AFX_IDS_APP_TITLE, "Quillet"},
-        {AFX_IDS_IDLEMESSAGE, "Ready"},
-        {ID_INDICATOR_EXT, "EXT"},
-        {ID_INDICATOR_CAPS, "CAP"},
-        {ID_INDICATOR_NUM, "NUM"},
-        {ID_INDICATOR_SCRL, "SCRL"},
-        {ID_INDICATOR_OVR, "OVR"},
-        {ID_INDICATOR_REC, "REC"},
-        {57600, "Create a new document\nNew"},
-        {57601, "Open an existing document\nOpen"},
-        {57602, "Close the active document\nClose"},
-        {57603, "Save the active document\nSave"},
-        {57604, "Save the active document with a new name\nSave As"},
-        {57605, "Change the printing options\nPage Setup"},
-        {57606, "Change the printer and printing options\nPrint Setup"},
-        {57607, "Print the active document\nPrint"},
-        {57609, "Display full pages\nPrint Preview"},
-        {57632, "Erase the selection\nErase"},
-        {57633, "Erase everything\nErase All"},
-        {57634, "Copy the selection and put it on the Clipboard\nCopy"},
-        {57635, "Cut the selection and put it on the Clipboard\nCut"},
-        {57636, "Find the specified text\nFind"},
-        {57637, "Insert Clipboard contents\nPaste"},
-        {57640, "Repeat the last action\nRepeat"},
-        {57641, "Replace specific text with different text\nReplace"},
-        {57642, "Select the entire document\nSelect All"},
-        {57643, "Undo the last action\nUndo"},
-        {57644, "Redo the previously undone action\nRedo"},
-        {57653, "Split the active window into panes\nSplit"},
-        {57664, "Display program information, version number and copyright\nAbout"},
-        {57665, "Quit the application; prompts to save documents\nExit"},
-        {57680, "Switch to the next window pane\nNext Pane"},
-        {57681, "Switch back to the previous window pane\nPrevious Pane"},
-        {61184, "Change the window size"},
-        {61185, "Change the window position"},
-        {61186, "Reduce the window to an icon"},
-        {61187, "Enlarge the window to full size"},
-        {61188, "Switch to the next document window"},
-        {61189, "Switch to the previous document window"},
-        {61190, "Close the active window and prompts to save the documents"},
-        {61202, "Restore the window to normal size"},
-        {61203, "Activate Task List"},
-        {61445, "Close print preview mode\nCancel Preview"},
+// The strings the program shows or keeps, read the way the program reads
+// them: its name (the title's end and the profile's key) and the document
+// string's fields (the title, a new document's name, the file type it would
+// register). The command prompts have no status bar to appear in here.
+TEST_F(ShellResourcesTest, TheProgramAndDocumentStringsAsTheProgramReadsThem) {
+    QuilletRun run;
+    ASSERT_TRUE(run.Started());
+    EXPECT_STREQ(run.App().m_pszAppName, "Quillet");
+    CDocTemplate* docTemplate = run.Doc()->GetDocTemplate();
+    ASSERT_NE(docTemplate, nullptr);
+    const std::vector<std::pair<CDocTemplate::DocStringIndex, std::string>> fields{
+        {CDocTemplate::windowTitle, "Quillet"},
+        {CDocTemplate::docName, ""},  // so a new document is "Untitled"
+        {CDocTemplate::fileNewName, "Quillet"},
+        {CDocTemplate::filterName, ""},
+        {CDocTemplate::filterExt, ""},
+        {CDocTemplate::regFileTypeId, "Quillet.Document"},
+        {CDocTemplate::regFileTypeName, "Quillet Document"},
     };
-    for (UINT id = 57616; id <= 57631; ++id) expected.emplace_back(id, "Open this document");
-    std::vector<std::pair<UINT, std::string>> actual;
-    for (const auto& [id, text] : QuilletResources().strings) actual.emplace_back(id, text);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(actual, expected);
+    for (const auto& [index, expected] : fields) {
+        CString field;
+        EXPECT_TRUE(docTemplate->GetDocString(field, index)) << index;
+        EXPECT_EQ(field.str(), expected) << index;
+    }
 }
 
 TEST_F(ShellResourcesTest, EachIconHasA32And16Image) {

@@ -7,6 +7,8 @@
 #  - a private runtime folder (mode 0700) is set when XDG_RUNTIME_DIR is not,
 #    and one that is set is kept.
 set -euo pipefail
+. "$(dirname "$0")/../script-usage.sh"
+script_no_arguments "$@"
 script="$(cd "$(dirname "$0")/.." && pwd)/run-quillet.sh"
 fake="$(mktemp -d)"
 trap 'rm -rf "$fake"' EXIT

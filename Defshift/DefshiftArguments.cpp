@@ -1,4 +1,4 @@
-#include "Arguments.h"
+#include "DefshiftArguments.h"
 
 namespace defshift {
 namespace {

@@ -1,7 +1,7 @@
-#include "Arguments.h"
+#include "MemoToolArguments.h"
 
 #include "DrivePath.h"
-#include "ExitStatus.h"
+#include "MemoToolExitStatus.h"
 #include "MemoStore.h"
 
 #include <charconv>
