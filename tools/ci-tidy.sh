@@ -70,7 +70,8 @@ status=0
 grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Enabled checks|^/[^ ]*clang-tidy[^ ]* |^Running clang-tidy' \
   build-tidy/tidy.log || true
 # A finding in a header is reported once for every source that includes it.
-findings=$(grep -E ': (warning|error): .*\[[A-Za-z0-9.,-]+\]$' build-tidy/tidy.log | sort -u | wc -l)
+findings=$({ grep -E ': (warning|error): .*\[[A-Za-z0-9.,-]+\]$' build-tidy/tidy.log || true; } |
+  sort -u | wc -l)
 cpu=$(times | tail -n 1)
 echo "ci-tidy: ${#files[@]} sources, $findings findings, $(($(date +%s) - started)) s" \
   "(clang-tidy's processor time, user and system: $cpu)"
