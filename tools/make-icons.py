@@ -7,6 +7,7 @@ Icon 129 (document type): a page with a turned-down corner, headed DOC1 in red
 above grey rules. Each at 32x32 and 16x16, with the standard 16-colour palette.
 Run it again only to change the pictures; the PNG files are what the build uses.
 """
+import argparse
 import os
 import struct
 import zlib
@@ -150,6 +151,9 @@ def doc_icon(size):
 
 
 def main():
+    # No arguments: --help prints the above, anything else is refused (status 2).
+    argparse.ArgumentParser(description=__doc__,
+                            formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Quillet", "res")
     os.makedirs(out, exist_ok=True)
     for size in (32, 16):

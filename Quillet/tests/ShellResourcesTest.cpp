@@ -18,6 +18,8 @@
 #include "AfxResources.h"
 #include "CDocTemplate.h"
 #include "CString.h"
+#include "Quillet.h"
+#include "QuilletDoc.h"
 #include "QuilletResources.h"
 #include "ShellTestKit.h"
 #include "resource.h"
