@@ -1,6 +1,6 @@
-// CListBox: a list box control (an AfxListView built from a template) seen
-// through the framework. Lines are the program's bytes, kept once in the
-// view's AfxListModel; the widget shows them through Windows-1252, with line
+// CListBox: a list box control (an AfxListBox, a QListView, built from a
+// template) seen through the framework. Lines are the program's bytes, kept
+// once in the view's AfxListModel; the widget shows them through Windows-1252, with line
 // breaks shown as spaces so that each line stays one row, and tabs expanded
 // when the list has LBS_USETABSTOPS.
 //
@@ -22,7 +22,7 @@
 
 #include "CWnd.h"
 
-class AfxListView;
+class AfxListBox;
 
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
@@ -59,7 +59,7 @@ private:
     // The list view this object wraps, or null (no widget, another kind of
     // widget, or Qt destroyed it). Looked up once per Attach: a list filled
     // with 10,000 lines asks for it twice a line.
-    AfxListView* List() const;
+    AfxListBox* List() const;
 
-    QPointer<AfxListView> m_list;
+    QPointer<AfxListBox> m_list;
 };

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxWidgetText.h"
 #include "CDataExchange.h"
 #include "CEdit.h"
@@ -76,7 +76,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     // A wrapper of the control's kind, so that a caller may treat an edit
     // as a CEdit and a list as a CListBox.
     std::unique_ptr<CWnd> wrapper;
-    if (qobject_cast<AfxListView*>(control)) wrapper = std::make_unique<CListBox>();
+    if (qobject_cast<AfxListBox*>(control)) wrapper = std::make_unique<CListBox>();
     else if (AfxIsEditWidget(control)) wrapper = std::make_unique<CEdit>();
     else wrapper = std::make_unique<CWnd>();
     wrapper->Attach(control, false);
