@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AfxListModel.h"
+#include "Codepage1252.h"
 #include "AfxListBox.h"
 
 namespace {
@@ -94,6 +95,22 @@ int CListBox::DeleteString(UINT nIndex) {
     // goes with it instead, so the list then has none.
     if (wasSelected) list->clearSelection();
     return list->Lines().Count();
+}
+
+void CListBox::SetLineTip(std::function<CString(int nIndex)> tip) {
+    AfxListBox* list = List();
+    if (list == nullptr) return;
+    if (!tip) return list->Lines().SetToolTip(nullptr);
+    list->Lines().SetToolTip([tip = std::move(tip)](int row) {
+        const CString bytes = tip(row);
+        if (bytes.IsEmpty()) return QString();
+        // Rich text, so that a memo holding markup is shown as it is typed;
+        // CR LF, lone CR and lone LF each break the line.
+        QString text = Cp1252ToQString(bytes.str());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+               QStringLiteral("</p>");
+    });
 }
 
 void CListBox::ResetContent() {

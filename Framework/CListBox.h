@@ -20,6 +20,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include "CWnd.h"
 
 class AfxListBox;
@@ -51,6 +53,10 @@ public:
     int DeleteString(UINT nIndex);
     // Removes every line.
     void ResetContent();
+    // Shows tip(nIndex) as the tooltip of line nIndex while the mouse rests
+    // on it: bytes through Windows-1252, as plain text with its line breaks;
+    // an empty text shows none. Set again after the control changes.
+    void SetLineTip(std::function<CString(int nIndex)> tip);
 
 protected:
     void OnWidgetChanged() override;

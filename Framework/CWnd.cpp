@@ -108,10 +108,6 @@ void CWnd::GetWindowText(CString& text) const {
     text = CString(AfxGetWidgetText(m_hWnd));
 }
 
-int CWnd::GetWindowTextLength() const {
-    return static_cast<int>(AfxGetWidgetText(m_hWnd).size());
-}
-
 BOOL CWnd::ShowWindow(int nCmdShow) {
     QWidget* widget = m_hWnd.data();
     if (widget == nullptr) return FALSE;
@@ -145,7 +141,7 @@ int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) { return 0; }
 
 int CWnd::SendCreate(CREATESTRUCT& cs) {
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_CREATE, 0, 0);
-    if (entry == nullptr || entry->nSig != AfxSig_is || entry->pfnCreate == nullptr) return 0;
+    if (entry == nullptr || entry->pfnCreate == nullptr) return 0;
     return (this->*entry->pfnCreate)(&cs);
 }
 

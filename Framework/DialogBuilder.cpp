@@ -290,6 +290,41 @@ void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
     else label->setText(WithoutMnemonics(label->text()));
 }
 
+// The static that labels item, or null: the nearest static on its row
+// ending at or before its left edge, else one ending just above its top edge
+// over its left part, as a reader of the dialog pairs them.
+const DlgItemTemplate* LabelBeside(const std::vector<DlgItemTemplate>& items, const DlgItemTemplate& item) {
+    constexpr int kSlack = 2;   // dialog units a label may reach into its field
+    constexpr int kAbove = 6;   // dialog units between a label and the field under it
+    const DlgItemTemplate* left = nullptr;
+    const DlgItemTemplate* above = nullptr;
+    for (const DlgItemTemplate& label : items) {
+        if (label.kind != CtrlKind::Static || label.text == nullptr || *label.text == '\0') continue;
+        const int right = label.x + label.cx;
+        const int bottom = label.y + label.cy;
+        const bool sameRow = label.y < item.y + item.cy && item.y < bottom;
+        if (sameRow && right <= item.x + kSlack && (left == nullptr || right > left->x + left->cx)) {
+            left = &label;
+        }
+        const bool overLeftEdge = label.x <= item.x + kSlack && item.x < right;
+        if (overLeftEdge && bottom <= item.y && item.y - bottom <= kAbove) above = &label;
+    }
+    return left != nullptr ? left : above;
+}
+
+// Gives each edit and list the text of the label beside it as its
+// accessible name, so that a screen reader says what the field is for (Qt
+// finds a label only through a mnemonic's buddy, which few templates have).
+void NameFieldsByTheirLabels(const std::vector<DlgItemTemplate>& items, const std::vector<QWidget*>& made) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DlgItemTemplate& item = items[i];
+        if (item.kind != CtrlKind::Edit && item.kind != CtrlKind::ListBox) continue;
+        if (const DlgItemTemplate* label = LabelBeside(items, item)) {
+            made[i]->setAccessibleName(WithoutMnemonics(Cp1252ToQString(label->text)));
+        }
+    }
+}
+
 }  // namespace
 
 DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
@@ -355,6 +390,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         if (previous != nullptr) QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    NameFieldsByTheirLabels(m_template.items, made);
     return defaultButton;
 }
 

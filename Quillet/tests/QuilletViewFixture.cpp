@@ -34,8 +34,7 @@ void QuilletViewTest::SetUp() {
     view_.reset(dynamic_cast<CQuilletView*>(made));
     ASSERT_NE(view_, nullptr);
     frame_.Attach(&window_, false);
-    // The window owns the dialogs, as the program's main frame does: a
-    // dialog shown again is the one kept from its last run.
+    // The window owns the dialogs, as the program's main frame does.
     g_mainFrame = &frame_;
     AfxSetModalHooks(&MainFrame, nullptr);
     ASSERT_TRUE(view_->CreateView(&frame_));
