@@ -21,7 +21,9 @@ using MemoTipTest = QuilletViewTest;
 // Rests the mouse on list line index and returns the tooltip shown, as
 // plain text ("" when none is shown).
 std::string TipOver(AfxListBox* list, int index) {
+    // A tooltip goes a moment after it is told to.
     QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
     const QModelIndex line = list->LineIndex(index);
     list->scrollTo(line);
     QCoreApplication::processEvents();
