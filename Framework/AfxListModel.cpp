@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <algorithm>
-
 #include "Codepage1252.h"
 
 namespace {
@@ -23,33 +21,18 @@ QString AfxListModel::Display(std::string_view bytes) {
     return shown;
 }
 
-std::size_t AfxListModel::Start(int row) const {
-    return row == 0 ? m_base : End(row - 1);
-}
-
-std::string_view AfxListModel::Line(int row) const {
-    const std::size_t start = Start(row);
-    return std::string_view(m_bytes).substr(start, End(row) - start);
-}
-
-void AfxListModel::Append(std::string_view bytes) {
-    m_bytes.append(bytes);
-    m_ends.push_back(m_bytes.size());
-    if (!m_posted) {
-        m_posted = true;
-        QCoreApplication::postEvent(this, new QEvent(kAnnounceEvent));
-    }
-}
-
 void AfxListModel::Insert(int row, std::string_view bytes) {
-    if (row == Count()) return Append(bytes);
+    if (row == Count()) {
+        m_lines.emplace_back(bytes);
+        if (!m_posted) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(kAnnounceEvent));
+        }
+        return;
+    }
     AnnouncePending();
     beginInsertRows(QModelIndex(), row, row);
-    Compact();
-    const std::size_t at = Start(row);
-    m_bytes.insert(at, bytes);
-    const auto later = m_ends.insert(m_ends.begin() + row, at);
-    for (auto end = later; end != m_ends.end(); ++end) *end += bytes.size();
+    m_lines.emplace(m_lines.begin() + row, bytes);
     ++m_announced;
     endInsertRows();
 }
@@ -57,54 +40,14 @@ void AfxListModel::Insert(int row, std::string_view bytes) {
 void AfxListModel::Remove(int row) {
     AnnouncePending();
     beginRemoveRows(QModelIndex(), row, row);
-    const std::size_t start = Start(row);
-    const std::size_t length = End(row) - start;
-    const auto at = m_ends.begin() + static_cast<std::ptrdiff_t>(m_head) + row;
-    if (row < Count() / 2) {
-        // The lines before it move on by its length, and their ends with them.
-        const auto bytes = m_bytes.begin();
-        std::copy_backward(bytes + static_cast<std::ptrdiff_t>(m_base),
-                           bytes + static_cast<std::ptrdiff_t>(start),
-                           bytes + static_cast<std::ptrdiff_t>(start + length));
-        m_base += length;
-        const auto first = m_ends.begin() + static_cast<std::ptrdiff_t>(m_head);
-        for (auto end = first; end != at; ++end) *end += length;
-        std::move_backward(first, at, at + 1);
-        ++m_head;
-    } else {
-        m_bytes.erase(start, length);
-        const auto later = m_ends.erase(at);
-        for (auto end = later; end != m_ends.end(); ++end) *end -= length;
-    }
+    m_lines.erase(m_lines.begin() + row);
     --m_announced;
-    if (Count() == 0) {
-        m_bytes.clear();
-        m_ends.clear();
-        m_base = 0;
-        m_head = 0;
-    } else if (m_base > m_bytes.size() - m_base) {
-        Compact();
-    }
     endRemoveRows();
-}
-
-void AfxListModel::Compact() {
-    if (m_head == 0 && m_base == 0) return;
-    m_bytes.erase(0, m_base);
-    m_ends.erase(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(m_head));
-    for (std::size_t& end : m_ends) end -= m_base;
-    m_base = 0;
-    m_head = 0;
 }
 
 void AfxListModel::Clear() {
     beginResetModel();
-    // The room stays: a list is emptied to be filled again, as Load File and
-    // Fill In Data do.
-    m_bytes.clear();
-    m_ends.clear();
-    m_base = 0;
-    m_head = 0;
+    m_lines.clear();
     m_announced = 0;
     endResetModel();
 }
@@ -121,8 +64,20 @@ int AfxListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant AfxListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_announced) return {};
-    return Display(Line(index.row()));
+    if (!index.isValid() || index.row() >= m_announced) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return Display(Line(index.row()));
+    case Qt::ToolTipRole:
+        if (m_toolTip) {
+            const QString tip = m_toolTip(index.row());
+            if (!tip.isEmpty()) return tip;
+        }
+        return {};
+    default:
+        return {};
+    }
 }
 
 void AfxListModel::customEvent(QEvent* event) {

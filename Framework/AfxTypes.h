@@ -8,7 +8,6 @@ using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using LPCTSTR = const char*;
-using LPTSTR = char*;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 

@@ -22,7 +22,6 @@ public:
     CArchive& operator=(const CArchive&) = delete;
 
     BOOL IsStoring() const { return m_nMode == store ? TRUE : FALSE; }
-    BOOL IsLoading() const { return m_nMode == load ? TRUE : FALSE; }
 
     // Writes nCount bytes (storing archives only). A failure is remembered.
     void Write(const void* lpBuf, UINT nCount);

@@ -3,7 +3,7 @@
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
@@ -14,7 +14,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode,
                                                      UINT nID) const {
     for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nMessage != 0; ++e) {
             if (e->nMessage == nMessage && e->nCode == nCode && e->nID == nID) return e;
         }
     }
@@ -22,7 +22,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode,
 }
 
 void CCmdTarget::CallHandler(const AFX_MSGMAP_ENTRY& entry) {
-    if (entry.nSig == AfxSig_vv) (this->*entry.pfn)();
+    if (entry.pfn != nullptr) (this->*entry.pfn)();
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {

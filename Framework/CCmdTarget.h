@@ -25,20 +25,14 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT CN_COMMAND = 0;    // same as BN_CLICKED
 
-// Handler signatures.
-enum AfxSig : int {
-    AfxSig_end = 0,
-    AfxSig_vv,     // void Handler()
-    AfxSig_is,     // int Handler(LPCREATESTRUCT)
-};
-
+// One entry of a map: exactly one of the two handlers is set, which says
+// how it is called. A table ends with an entry whose message is 0.
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
     UINT nCode;
     UINT nID;
-    AfxSig nSig;
-    AFX_PMSG pfn;                    // AfxSig_vv
-    AFX_PMSG_CREATE pfnCreate;       // AfxSig_is
+    AFX_PMSG pfn;                    // void Handler()
+    AFX_PMSG_CREATE pfnCreate;       // int Handler(LPCREATESTRUCT)
 };
 
 struct AFX_MSGMAP {
@@ -80,25 +74,25 @@ protected:                                                      \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                       \
-            {0, 0, 0, AfxSig_end, nullptr, nullptr}};                    \
+            {0, 0, 0, nullptr, nullptr}};                               \
         static const AFX_MSGMAP messageMap = {                  \
             &TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
         return &messageMap;                                     \
     }
 
 #define ON_COMMAND(id, memberFxn)                                       \
-    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), AfxSig_vv,          \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id),                     \
      static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
 
 #define ON_CONTROL(code, id, memberFxn)                                 \
     {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id),        \
-     AfxSig_vv, static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+     static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 
 // WM_CREATE -> int OnCreate(LPCREATESTRUCT).
 #define ON_WM_CREATE()                                                  \
-    {WM_CREATE, 0, 0, AfxSig_is, nullptr,                               \
+    {WM_CREATE, 0, 0, nullptr,                                          \
      static_cast<AFX_PMSG_CREATE>(                                      \
          static_cast<int (ThisClass::*)(CREATESTRUCT*)>(&ThisClass::OnCreate))},

@@ -1,9 +1,6 @@
 #include "CDialog.h"
 
-#include <memory>
-
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 
@@ -20,74 +17,11 @@ public:
     AfxDialogWidget(CDialog* owner, QWidget* parent, Qt::WindowFlags flags)
         : QDialog(parent, flags), m_owner(owner) {}
 
-    // The CDialog that runs this window now; null while it waits, hidden, to
-    // be shown again.
-    void SetOwner(CDialog* owner) { m_owner = owner; }
-    // The measured font the controls were laid out with.
-    void SetFace(std::shared_ptr<MeasuredFace> face) { m_face = std::move(face); }
-    const std::shared_ptr<MeasuredFace>& Face() const { return m_face; }
-
-    void accept() override {
-        if (m_owner) m_owner->OnOK();
-    }
-    void reject() override {
-        if (m_owner) m_owner->OnCancel();
-    }
+    void accept() override { m_owner->OnOK(); }
+    void reject() override { m_owner->OnCancel(); }
 
 private:
     CDialog* m_owner;
-    std::shared_ptr<MeasuredFace> m_face;
-};
-
-// Dialogs kept, hidden, after DoModal, one per template, to be shown again.
-// Creating a dialog's widgets costs more than a command such as Fill In
-// Data spends on the rest of its work apart from the generator, and a
-// tester runs it in loops. A kept dialog is a child of the window that owned
-// it and goes with it; it is used again only for the same template and
-// owner, with the same measured font and resources, and only once its
-// controls are reset to the template (DialogBuilder::ResetControls).
-// Everything else still gets a new dialog.
-class IdleDialogs {
-public:
-    // The idle dialog for tmpl under owner, reset and ready, or null. It
-    // leaves the list either way.
-    static AfxDialogWidget* Take(const DialogTemplate* tmpl, QWidget* owner, const DialogBuilder& builder) {
-        Entry entry = List().take(tmpl);
-        AfxDialogWidget* dialog = entry.dialog.data();
-        if (dialog == nullptr) return nullptr;
-        if (dialog->parentWidget() != owner || dialog->Face() != builder.Face() ||
-            entry.resources != AfxGetResources() || !builder.ResetControls(dialog)) {
-            delete dialog;
-            return nullptr;
-        }
-        return dialog;
-    }
-
-    // Keeps dialog, hidden, for tmpl; a dialog kept before for it is
-    // deleted. Without an owner the dialog would outlive the program's
-    // windows, so it is deleted instead.
-    static void Keep(const DialogTemplate* tmpl, AfxDialogWidget* dialog) {
-        QWidget* owner = dialog->parentWidget();
-        if (owner == nullptr) {
-            delete dialog;
-            return;
-        }
-        dialog->hide();
-        Entry& entry = List()[tmpl];
-        delete entry.dialog.data();
-        entry = Entry{dialog, AfxGetResources()};
-    }
-
-private:
-    struct Entry {
-        QPointer<AfxDialogWidget> dialog;   // its Qt parent is its owner
-        const AfxResourceSet* resources = nullptr;
-    };
-
-    static QHash<const DialogTemplate*, Entry>& List() {
-        static QHash<const DialogTemplate*, Entry> list;
-        return list;
-    }
 };
 
 Qt::WindowFlags FlagsFor(DWORD style) {
@@ -117,42 +51,17 @@ bool CDialog::CreateDialogWidget() {
     const DialogTemplate* tmpl = AfxFindDialogTemplate(m_nIDTemplate);
     if (tmpl == nullptr) return false;
     QWidget* owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxModalOwner();
-    const DialogBuilder builder(*tmpl);
-    AfxDialogWidget* dialog = IdleDialogs::Take(tmpl, owner, builder);
-    if (dialog != nullptr) {
-        // As a new dialog: placed over its owner when shown, no result yet.
-        dialog->setAttribute(Qt::WA_Moved, false);
-        dialog->setResult(0);
-        dialog->SetOwner(this);
-    } else {
-        // The flags go to the constructor: set afterwards, they make Qt set
-        // the parent a second time.
-        dialog = new AfxDialogWidget(this, owner, FlagsFor(tmpl->style));
-        dialog->setModal(true);
-        builder.BuildControls(dialog, DialogBuilder::NotifyWindow(dialog));
-        dialog->SetFace(builder.Face());
-    }
+    // The flags go to the constructor: set afterwards, they make Qt set the
+    // parent a second time.
+    auto* dialog = new AfxDialogWidget(this, owner, FlagsFor(tmpl->style));
     dialog->setWindowTitle(Cp1252ToQString(tmpl->caption ? tmpl->caption : ""));
-    dialog->setFixedSize(builder.ClientSize());
+    dialog->setModal(true);
     Attach(dialog, true);
-    return true;
-}
 
-void CDialog::ReleaseDialogWidget() {
-    auto* dialog = dynamic_cast<AfxDialogWidget*>(GetSafeHwnd());
-    const DialogTemplate* tmpl = AfxFindDialogTemplate(m_nIDTemplate);
-    if (dialog == nullptr || tmpl == nullptr) {
-        DestroyWindow();
-        return;
-    }
-    // Every CWnd bound to a control lets go of it, as when the dialog is
-    // destroyed: a member control used after DoModal has no window.
-    for (QWidget* control : dialog->findChildren<QWidget*>()) {
-        if (CWnd* wnd = CWnd::FromHandle(control)) wnd->Detach();
-    }
-    Detach();
-    dialog->SetOwner(nullptr);
-    IdleDialogs::Keep(tmpl, dialog);
+    const DialogBuilder builder(*tmpl);
+    builder.BuildControls(dialog, DialogBuilder::NotifyWindow(dialog));
+    dialog->setFixedSize(builder.ClientSize());
+    return true;
 }
 
 int CDialog::DoModal() {
@@ -179,7 +88,7 @@ int CDialog::DoModal() {
         else if (dialog) dialog->exec();
     }
     m_open = false;
-    ReleaseDialogWidget();
+    DestroyWindow();
     return m_nModalResult;
 }
 

@@ -5,11 +5,9 @@
 // OnInitDialog (which fills the controls from the members), and shows it
 // modally; OK runs OnOK, which validates (UpdateData(TRUE)) and ends the
 // dialog only when every field is valid; Cancel, Esc and the close button run
-// OnCancel. The dialog's widget is the CDialog's only while DoModal runs;
-// the members exchanged with it stay with the CDialog object. Afterwards it
-// is hidden and kept, reset to the template, for the next DoModal of the
-// same template under the same owner, as building one costs more than
-// showing it; a CWnd bound to it or its controls has let go of it by then.
+// OnCancel. Each DoModal builds the dialog's widget afresh from the template
+// and destroys it before returning, so nothing a run changed reaches the
+// next; the members exchanged with it stay with the CDialog object.
 //
 // In scripted mode (AfxTest::EnableScriptedModals) nothing modal is shown:
 // DoModal builds the dialog, runs OnInitDialog, and hands the dialog to the
@@ -58,13 +56,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Builds the dialog widget and its controls, or takes the one kept for
-    // the template and resets it; false when the template is missing.
+    // Builds the dialog widget and its controls; false when the template is
+    // missing.
     bool CreateDialogWidget();
-    // Ends the dialog widget's use by this CDialog: every CWnd bound to it or
-    // its controls lets go, and the hidden widget is kept to be shown again
-    // by the next DoModal of the same template (or deleted).
-    void ReleaseDialogWidget();
     // Runs the script (or nothing) instead of showing the dialog.
     void RunScripted();
 

@@ -80,8 +80,6 @@ public:
     // when bMakeVisible.
     virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
 
-    UINT GetResourceID() const { return m_nIDResource; }
-
 protected:
     CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
                  const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass);

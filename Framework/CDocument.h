@@ -43,8 +43,6 @@ public:
     virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
-    // The views showing this document; borrowed, in the order they were added.
-    const std::vector<CView*>& GetViews() const { return m_viewList; }
     // Attaches pView (sets its document); RemoveView detaches it.
     void AddView(CView* pView);
     void RemoveView(CView* pView);

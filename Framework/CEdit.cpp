@@ -59,9 +59,3 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
     nEndChar = AfxEditByteFromWidgetPos(w, std::max(anchor, position));
 }
 
-BOOL CEdit::GetModify() const {
-    QWidget* w = GetSafeHwnd();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) return edit->document()->isModified();
-    if (auto* line = qobject_cast<QLineEdit*>(w)) return line->isModified();
-    return FALSE;
-}

@@ -21,7 +21,4 @@ public:
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
     // The selection as byte positions.
     void GetSel(int& nStartChar, int& nEndChar) const;
-
-    // Whether the user changed the text since it was last set.
-    BOOL GetModify() const;
 };

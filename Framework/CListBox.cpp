@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "AfxListModel.h"
-#include "AfxListView.h"
+#include "Codepage1252.h"
+#include "AfxListBox.h"
 
 namespace {
 
-bool HasLine(const AfxListView* list, int index) {
+bool HasLine(const AfxListBox* list, int index) {
     return list != nullptr && index >= 0 && index < list->Lines().Count();
 }
 
@@ -22,18 +23,18 @@ CListBox::CListBox() = default;
 CListBox::~CListBox() = default;
 
 void CListBox::OnWidgetChanged() {
-    m_list = qobject_cast<AfxListView*>(GetSafeHwnd());
+    m_list = qobject_cast<AfxListBox*>(GetSafeHwnd());
 }
 
-AfxListView* CListBox::List() const { return m_list.data(); }
+AfxListBox* CListBox::List() const { return m_list.data(); }
 
 int CListBox::GetCount() const {
-    const AfxListView* list = List();
+    const AfxListBox* list = List();
     return list ? list->Lines().Count() : 0;
 }
 
 int CListBox::GetCurSel() const {
-    const AfxListView* list = List();
+    const AfxListBox* list = List();
     if (list == nullptr) return LB_ERR;
     // Only announced lines can be selected, and lines waiting to be announced
     // all come after them, so the row is the line's index.
@@ -42,7 +43,7 @@ int CListBox::GetCurSel() const {
 }
 
 int CListBox::SetCurSel(int nSelect) {
-    AfxListView* list = List();
+    AfxListBox* list = List();
     if (list == nullptr) return LB_ERR;
     const QSignalBlocker quiet(list);
     if (!HasLine(list, nSelect)) {
@@ -56,40 +57,35 @@ int CListBox::SetCurSel(int nSelect) {
 }
 
 int CListBox::GetTextLen(int nIndex) const {
-    const AfxListView* list = List();
+    const AfxListBox* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
     return static_cast<int>(list->Lines().Line(nIndex).size());
 }
 
 int CListBox::GetText(int nIndex, CString& rString) const {
-    const AfxListView* list = List();
+    const AfxListBox* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
-    const std::string_view bytes = list->Lines().Line(nIndex);
+    const std::string& bytes = list->Lines().Line(nIndex);
     rString = CString(bytes.data(), static_cast<int>(bytes.size()));
     return rString.GetLength();
 }
 
 int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
-    AfxListView* list = List();
+    AfxListBox* list = List();
     if (list == nullptr) return LB_ERR;
     AfxListModel& lines = list->Lines();
     const int count = lines.Count();
     if (nIndex == -1) nIndex = count;
     if (nIndex < 0 || nIndex > count) return LB_ERR;
-    const std::string_view bytes = lpszItem ? std::string_view(lpszItem) : std::string_view();
-    if (nIndex == count) {
-        // The usual case, a list being filled: the line waits to be announced
-        // with the others, and nothing reaches the widget now.
-        lines.Append(bytes);
-    } else {
-        const QSignalBlocker quiet(list);
-        lines.Insert(nIndex, bytes);
-    }
+    // Appended lines (a list being filled) wait to be announced with the
+    // others, so nothing reaches the widget now.
+    const QSignalBlocker quiet(list);
+    lines.Insert(nIndex, lpszItem ? std::string_view(lpszItem) : std::string_view());
     return nIndex;
 }
 
 int CListBox::DeleteString(UINT nIndex) {
-    AfxListView* list = List();
+    AfxListBox* list = List();
     const int index = nIndex > static_cast<UINT>(INT32_MAX) ? -1 : static_cast<int>(nIndex);
     if (!HasLine(list, index)) return LB_ERR;
     const QSignalBlocker quiet(list);
@@ -101,8 +97,24 @@ int CListBox::DeleteString(UINT nIndex) {
     return list->Lines().Count();
 }
 
+void CListBox::SetLineTip(std::function<CString(int nIndex)> tip) {
+    AfxListBox* list = List();
+    if (list == nullptr) return;
+    if (!tip) return list->Lines().SetToolTip(nullptr);
+    list->Lines().SetToolTip([tip = std::move(tip)](int row) {
+        const CString bytes = tip(row);
+        if (bytes.IsEmpty()) return QString();
+        // Rich text, so that a memo holding markup is shown as it is typed;
+        // CR LF, lone CR and lone LF each break the line.
+        QString text = Cp1252ToQString(bytes.str());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+               QStringLiteral("</p>");
+    });
+}
+
 void CListBox::ResetContent() {
-    AfxListView* list = List();
+    AfxListBox* list = List();
     if (list == nullptr) return;
     const QSignalBlocker quiet(list);
     list->Lines().Clear();

@@ -1,6 +1,6 @@
-// CListBox: a list box control (an AfxListView built from a template) seen
-// through the framework. Lines are the program's bytes, kept once in the
-// view's AfxListModel; the widget shows them through Windows-1252, with line
+// CListBox: a list box control (an AfxListBox, a QListView, built from a
+// template) seen through the framework. Lines are the program's bytes, kept
+// once in the view's AfxListModel; the widget shows them through Windows-1252, with line
 // breaks shown as spaces so that each line stays one row, and tabs expanded
 // when the list has LBS_USETABSTOPS.
 //
@@ -20,9 +20,11 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include "CWnd.h"
 
-class AfxListView;
+class AfxListBox;
 
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
@@ -51,6 +53,10 @@ public:
     int DeleteString(UINT nIndex);
     // Removes every line.
     void ResetContent();
+    // Shows tip(nIndex) as the tooltip of line nIndex while the mouse rests
+    // on it: bytes through Windows-1252, as plain text with its line breaks;
+    // an empty text shows none. Set again after the control changes.
+    void SetLineTip(std::function<CString(int nIndex)> tip);
 
 protected:
     void OnWidgetChanged() override;
@@ -59,7 +65,7 @@ private:
     // The list view this object wraps, or null (no widget, another kind of
     // widget, or Qt destroyed it). Looked up once per Attach: a list filled
     // with 10,000 lines asks for it twice a line.
-    AfxListView* List() const;
+    AfxListBox* List() const;
 
-    QPointer<AfxListView> m_list;
+    QPointer<AfxListBox> m_list;
 };

@@ -34,8 +34,6 @@ public:
     void SetDefaultTitle(CDocument* pDocument) override;
     void CloseDocument(CDocument* pDoc) override;
 
-    // The frame this template made, or null. Lent.
-    CFrameWnd* GetFrame() const { return m_pFrame.get(); }
 
 private:
     // Declared in this order so that the frame, which detaches its views from

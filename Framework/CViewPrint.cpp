@@ -26,7 +26,7 @@ BOOL CView::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
     // One handler, OnFilePrint, serves both Print and print without the
     // dialog; the command it was bound to says which.
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, nCode, nID);
-    if (!queryOnly && entry != nullptr && entry->nSig == AfxSig_vv &&
+    if (!queryOnly && entry != nullptr && entry->pfn != nullptr &&
         entry->pfn == static_cast<AFX_PMSG>(&CView::OnFilePrint)) {
         PrintDocument(nID == ID_FILE_PRINT_DIRECT);
         return TRUE;
@@ -72,8 +72,9 @@ void CView::PrintDocument(bool direct) {
     CPrintInfo info;
     info.m_bDirect = direct ? TRUE : FALSE;
     if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
-    // The view draws nothing on paper, so each page of the job is empty.
-    if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), info.GetPageCount())) {
+    // The view draws nothing on paper and sets no page range: the job is one
+    // empty page.
+    if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), 1)) {
         AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
     }
 }

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxWidgetText.h"
 #include "CDataExchange.h"
 #include "CEdit.h"
@@ -76,7 +76,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     // A wrapper of the control's kind, so that a caller may treat an edit
     // as a CEdit and a list as a CListBox.
     std::unique_ptr<CWnd> wrapper;
-    if (qobject_cast<AfxListView*>(control)) wrapper = std::make_unique<CListBox>();
+    if (qobject_cast<AfxListBox*>(control)) wrapper = std::make_unique<CListBox>();
     else if (AfxIsEditWidget(control)) wrapper = std::make_unique<CEdit>();
     else wrapper = std::make_unique<CWnd>();
     wrapper->Attach(control, false);
@@ -106,10 +106,6 @@ void CWnd::SetWindowText(LPCTSTR text) {
 
 void CWnd::GetWindowText(CString& text) const {
     text = CString(AfxGetWidgetText(m_hWnd));
-}
-
-int CWnd::GetWindowTextLength() const {
-    return static_cast<int>(AfxGetWidgetText(m_hWnd).size());
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
@@ -145,7 +141,7 @@ int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) { return 0; }
 
 int CWnd::SendCreate(CREATESTRUCT& cs) {
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_CREATE, 0, 0);
-    if (entry == nullptr || entry->nSig != AfxSig_is || entry->pfnCreate == nullptr) return 0;
+    if (entry == nullptr || entry->pfnCreate == nullptr) return 0;
     return (this->*entry->pfnCreate)(&cs);
 }
 

@@ -70,7 +70,6 @@ public:
     // set and not changed by the user comes back byte for byte).
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
-    int GetWindowTextLength() const;
 
     // SW_HIDE hides, anything else shows; TRUE when it was visible before.
     BOOL ShowWindow(int nCmdShow);

@@ -15,7 +15,8 @@
 #include <QString>
 
 // The table itself, byte by byte (Cp1252ToUnicode, UnicodeToCp1252), is the
-// memo store's, so that memotool reads memo bytes the same way.
+// code page library's (CodePage/), so that memotool reads memo bytes the
+// same way.
 #include "Cp1252.h"
 
 // The characters of bytes, one per byte.

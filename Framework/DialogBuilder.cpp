@@ -7,8 +7,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,24 +15,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 #include <QStyledItemDelegate>
 
 #include "AfxListModel.h"
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
 #include "Codepage1252.h"
-
-// A dialog font and what was measured with it (see TextMeasures).
-struct MeasuredFace {
-    QFont font;
-    int baseX = 0;
-    int baseY = 0;
-    QHash<QString, int> staticWidths;   // a one-line static's text -> its width
-};
 
 namespace {
 
@@ -45,8 +34,6 @@ constexpr char kStyleProperty[] = "afxCtrlStyle";
 constexpr char kDefaultProperty[] = "afxDefPushButton";
 // The system icon size (SM_CXICON), which an SS_ICON control takes.
 constexpr int kIconSize = 32;
-// What a new QLineEdit takes at most, Qt's default.
-constexpr int kLineEditMaxLength = 32767;
 // Default tab stops of list boxes and multi-line edits: every 32 dialog units.
 constexpr int kTabStopUnits = 32;
 
@@ -93,66 +80,6 @@ QFont DialogFont(const char* name, int pointSize) {
 #endif
     return font;
 }
-
-// What laying out a template costs in text measuring, kept for the life of
-// the program: the dialog font and its base units per template font, and the
-// width each one-line static needs. A dialog is built again at every
-// DoModal, and measuring its strings (shaping them glyph by glyph) cost
-// about as much as creating its widgets. The answers change only with the
-// fonts installed or the screen's resolution, so the cache is emptied when
-// either changes (or a new application object starts).
-class TextMeasures {
-public:
-    // The dialog font of a template and its base units. A builder keeps what
-    // it was given even when the cache is emptied meanwhile.
-    static std::shared_ptr<MeasuredFace> For(const char* name, int pointSize) {
-        TextMeasures& cache = Instance();
-        cache.DropIfStale();
-        const QString key = QString::fromLatin1(name ? name : "") + u'\n' + QString::number(pointSize);
-        std::shared_ptr<MeasuredFace>& face = cache.m_faces[key];
-        if (face == nullptr) face = Measure(name, pointSize);
-        return face;
-    }
-
-private:
-    static TextMeasures& Instance() {
-        static TextMeasures cache;
-        return cache;
-    }
-
-    static std::shared_ptr<MeasuredFace> Measure(const char* name, int pointSize) {
-        auto face = std::make_shared<MeasuredFace>();
-        face->font = DialogFont(name, pointSize);
-        const QFontMetrics metrics(face->font);
-        const int letters = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        face->baseX = (letters / 26 + 1) / 2;
-        face->baseY = metrics.height();
-        return face;
-    }
-
-    void DropIfStale() {
-        QCoreApplication* app = QCoreApplication::instance();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0.0;
-        if (app == m_app && dpi == m_dpi && !m_fontsChanged) return;
-        m_faces.clear();
-        m_dpi = dpi;
-        m_fontsChanged = false;
-        if (app != m_app) {
-            m_app = app;
-            if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
-                QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui,
-                                 [] { Instance().m_fontsChanged = true; });
-            }
-        }
-    }
-
-    QHash<QString, std::shared_ptr<MeasuredFace>> m_faces;
-    QPointer<QCoreApplication> m_app;
-    qreal m_dpi = 0.0;
-    bool m_fontsChanged = false;
-};
 
 // Draws list lines with tab characters expanded to fixed stops.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -304,7 +231,7 @@ QWidget* MakeEdit(const DlgItemTemplate& item, QWidget* host, const DialogBuilde
 
 QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBuilder& builder,
                      const DialogBuilder::Notify& notify) {
-    auto* list = new AfxListView(host);
+    auto* list = new AfxListBox(host);
     list->setVerticalScrollBarPolicy(ScrollFor(item.style, WS_VSCROLL));
     list->setHorizontalScrollBarPolicy(ScrollFor(item.style, WS_HSCROLL));
     list->setTextElideMode(Qt::ElideNone);
@@ -348,12 +275,11 @@ QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
 // for the original dialog font; a stand-in font whose glyphs run a little
 // wider would otherwise wrap the label and clip its second line, so the label
 // runs on into the free space at its right instead.
-void FitOneLineStatic(QLabel* label, int lineHeight, QRect& place, QHash<QString, int>& widths) {
+void FitOneLineStatic(QLabel* label, int lineHeight, QRect& place) {
     if (place.height() >= 2 * lineHeight) return;
     label->setWordWrap(false);
-    auto known = widths.constFind(label->text());
-    if (known == widths.cend()) known = widths.insert(label->text(), label->sizeHint().width());
-    if (*known > place.width()) place.setWidth(*known);
+    const int width = label->sizeHint().width();
+    if (width > place.width()) place.setWidth(width);
 }
 
 // Gives a static with a mnemonic the next control that can take the focus
@@ -364,47 +290,51 @@ void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
     else label->setText(WithoutMnemonics(label->text()));
 }
 
-// Whether control is what BuildControls made of item, and holds nothing a
-// reset from the template would not undo: a font, palette or style of its
-// own, or an edit made read-only, limited or masked. A window that the
-// program's own code changed that way is built again instead.
-bool MatchesItem(const DlgItemTemplate& item, const QWidget* control) {
-    if (AfxControlId(control) != item.id || AfxControlStyle(control) != item.style) return false;
-    if (control->testAttribute(Qt::WA_SetFont) || control->testAttribute(Qt::WA_SetPalette) ||
-        control->testAttribute(Qt::WA_SetStyle) || !control->styleSheet().isEmpty()) {
-        return false;
-    }
-    switch (item.kind) {
-    case CtrlKind::PushButton:
-    case CtrlKind::DefPushButton: return qobject_cast<const QPushButton*>(control) != nullptr;
-    case CtrlKind::Edit:
-        if (item.style & ES_MULTILINE) {
-            const auto* edit = qobject_cast<const AfxPlainTextEdit*>(control);
-            return edit != nullptr && !edit->isReadOnly();
-        } else {
-            const auto* edit = qobject_cast<const QLineEdit*>(control);
-            return edit != nullptr && !edit->isReadOnly() && edit->maxLength() == kLineEditMaxLength &&
-                   edit->echoMode() == QLineEdit::Normal;
+// The static that labels item, or null: the nearest static on its row
+// ending at or before its left edge, else one ending just above its top edge
+// over its left part, as a reader of the dialog pairs them.
+const DlgItemTemplate* LabelBeside(const std::vector<DlgItemTemplate>& items, const DlgItemTemplate& item) {
+    constexpr int kSlack = 2;   // dialog units a label may reach into its field
+    constexpr int kAbove = 6;   // dialog units between a label and the field under it
+    const DlgItemTemplate* left = nullptr;
+    const DlgItemTemplate* above = nullptr;
+    for (const DlgItemTemplate& label : items) {
+        if (label.kind != CtrlKind::Static || label.text == nullptr || *label.text == '\0') continue;
+        const int right = label.x + label.cx;
+        const int bottom = label.y + label.cy;
+        const bool sameRow = label.y < item.y + item.cy && item.y < bottom;
+        if (sameRow && right <= item.x + kSlack && (left == nullptr || right > left->x + left->cx)) {
+            left = &label;
         }
-    case CtrlKind::ListBox: return qobject_cast<const AfxListView*>(control) != nullptr;
-    case CtrlKind::Static: {
-        const auto* label = qobject_cast<const QLabel*>(control);
-        return label != nullptr && label->pixmap().isNull();
+        const bool overLeftEdge = label.x <= item.x + kSlack && item.x < right;
+        if (overLeftEdge && bottom <= item.y && item.y - bottom <= kAbove) above = &label;
     }
-    case CtrlKind::Icon: {
-        // Text given to an icon's label has taken its image.
-        const auto* label = qobject_cast<const QLabel*>(control);
-        return label != nullptr && label->text().isEmpty();
+    return left != nullptr ? left : above;
+}
+
+// Gives each edit and list the text of the label beside it as its
+// accessible name, so that a screen reader says what the field is for (Qt
+// finds a label only through a mnemonic's buddy, which few templates have).
+void NameFieldsByTheirLabels(const std::vector<DlgItemTemplate>& items, const std::vector<QWidget*>& made) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DlgItemTemplate& item = items[i];
+        if (item.kind != CtrlKind::Edit && item.kind != CtrlKind::ListBox) continue;
+        if (const DlgItemTemplate* label = LabelBeside(items, item)) {
+            made[i]->setAccessibleName(WithoutMnemonics(Cp1252ToQString(label->text)));
+        }
     }
-    }
-    return false;
 }
 
 }  // namespace
 
 DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
-    : m_template(tmpl), m_face(TextMeasures::For(tmpl.fontName, tmpl.pointSize)),
-      m_font(m_face->font), m_baseX(m_face->baseX), m_baseY(m_face->baseY) {}
+    : m_template(tmpl), m_font(DialogFont(tmpl.fontName, tmpl.pointSize)) {
+    const QFontMetrics metrics(m_font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = (letters / 26 + 1) / 2;
+    m_baseY = metrics.height();
+}
 
 int DialogBuilder::MapX(int dialogUnits) const { return MulDiv(dialogUnits, m_baseX, 4); }
 int DialogBuilder::MapY(int dialogUnits) const { return MulDiv(dialogUnits, m_baseY, 8); }
@@ -460,6 +390,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
         if (previous != nullptr) QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    NameFieldsByTheirLabels(m_template.items, made);
     return defaultButton;
 }
 
@@ -468,75 +399,9 @@ void DialogBuilder::Place(const DlgItemTemplate& item, QWidget* control) const {
     if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
     if (item.kind == CtrlKind::Static) {
         // The label has the dialog font, whose line height is BaseUnitY.
-        FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place, m_face->staticWidths);
+        FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place);
     }
     control->setGeometry(place);
-}
-
-bool DialogBuilder::ControlsMatching(QWidget* host, std::vector<QWidget*>& controls) const {
-    controls.clear();
-    controls.reserve(m_template.items.size());
-    for (QObject* child : host->children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (control == nullptr || control->isWindow()) continue;
-        const std::size_t i = controls.size();
-        if (i == m_template.items.size() || !MatchesItem(m_template.items[i], control)) return false;
-        controls.push_back(control);
-    }
-    return controls.size() == m_template.items.size();
-}
-
-bool DialogBuilder::ResetControls(QWidget* host) const {
-    std::vector<QWidget*> controls;
-    if (host == nullptr || host->font() != m_font || !ControlsMatching(host, controls)) return false;
-
-    // A focused control would take the focus back when the dialog shows,
-    // where a new dialog has none.
-    if (QWidget* focus = host->focusWidget()) focus->clearFocus();
-    QPushButton* defaultButton = nullptr;
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const DlgItemTemplate& item = m_template.items[i];
-        QWidget* control = controls[i];
-        const std::string_view text = item.text ? item.text : "";
-        switch (item.kind) {
-        case CtrlKind::PushButton:
-        case CtrlKind::DefPushButton: {
-            auto* button = static_cast<QPushButton*>(control);
-            AfxSetWidgetText(button, text);
-            button->setDown(false);
-            // The focus lends the default to any push button it passes.
-            button->setDefault(false);
-            if (item.kind == CtrlKind::DefPushButton && defaultButton == nullptr) defaultButton = button;
-            break;
-        }
-        case CtrlKind::Edit:
-            // Also clears the selection, the undo history and the modified flag.
-            AfxSetWidgetText(control, text);
-            break;
-        case CtrlKind::ListBox: {
-            // The model's reset also takes the selection and the current
-            // line, and lets the list pick its first line again when it
-            // takes the focus. Setting the current index here would not.
-            auto* list = static_cast<AfxListView*>(control);
-            const QSignalBlocker quiet(list);
-            list->Lines().Clear();
-            break;
-        }
-        case CtrlKind::Static: {
-            // The buddy found at the build is still the next control.
-            auto* label = static_cast<QLabel*>(control);
-            label->setText(Cp1252ToQString(text));
-            BindMnemonic(label, item.style, label->buddy());
-            break;
-        }
-        case CtrlKind::Icon: break;
-        }
-        control->setEnabled(true);
-        Place(item, control);
-        control->setHidden(!(item.style & WS_VISIBLE));
-    }
-    if (defaultButton != nullptr) defaultButton->setDefault(true);
-    return true;
 }
 
 DialogBuilder::Notify DialogBuilder::NotifyWindow(QWidget* ownerWidget) {

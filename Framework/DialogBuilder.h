@@ -9,9 +9,6 @@
 // names ("MS Sans Serif", "MS Shell Dlg") and a missing font give the
 // system's dialog font at the template's size, as Windows maps them itself. The average width is computed
 // as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2.
-// The font, its base units and the widths of one-line statics are measured
-// once per template font and kept until the installed fonts or the screen's
-// resolution change, so building a dialog again measures no text.
 //
 // Controls are created in template order, which is the tab order. Their
 // styles are honoured: WS_TABSTOP, WS_BORDER, WS_VSCROLL, WS_VISIBLE;
@@ -27,8 +24,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include <QFont>
 #include <QRect>
@@ -38,7 +33,6 @@
 
 class QPushButton;
 class QWidget;
-struct MeasuredFace;
 
 class DialogBuilder {
 public:
@@ -67,21 +61,6 @@ public:
     // default push button, or null when the template has none.
     QPushButton* BuildControls(QWidget* host, const Notify& notify) const;
 
-    // Puts the controls BuildControls made in host back as it made them, for
-    // a dialog shown again: the template's texts, places and visibility,
-    // every control enabled, the template's default button, lists empty,
-    // edits with no selection, undo history or modified flag, and no control
-    // focused. Returns false, changing nothing, when host's controls are not
-    // this template's or hold what a reset would not undo (a font, palette
-    // or style of their own, an edit made read-only, limited or masked, a
-    // control added or deleted); host is then to be built again.
-    bool ResetControls(QWidget* host) const;
-
-    // The measured face the builder lays out with. Builders share it until
-    // the fonts or the screen change, so two builders with the same face
-    // place a template's controls alike.
-    const std::shared_ptr<MeasuredFace>& Face() const { return m_face; }
-
     // A Notify that hands each notification to the CWnd bound to ownerWidget
     // at that moment (CWnd::OnCommand), and drops it once no CWnd is bound or
     // the widget is gone.
@@ -91,14 +70,7 @@ private:
     // Gives a control its place in pixels; a one-line static runs on to fit
     // its text.
     void Place(const DlgItemTemplate& item, QWidget* control) const;
-    // Gives host's controls in template order and returns true when they
-    // are the template's items one for one (see ResetControls).
-    bool ControlsMatching(QWidget* host, std::vector<QWidget*>& controls) const;
-
     const DialogTemplate& m_template;
-    // The template font's measurements, shared with every builder of that
-    // font; the widths of one-line statics are added to it as they are met.
-    std::shared_ptr<MeasuredFace> m_face;
     QFont m_font;
     int m_baseX = 0;
     int m_baseY = 0;

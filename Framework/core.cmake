@@ -14,7 +14,7 @@ target_sources(afx PRIVATE
   CDataExchange.h CDataExchange.cpp
   CEdit.h CEdit.cpp
   AfxListModel.h AfxListModel.cpp
-  AfxListView.h AfxListView.cpp
+  AfxListBox.h AfxListBox.cpp
   CListBox.h CListBox.cpp
   DialogBuilder.h DialogBuilder.cpp)
 
@@ -36,7 +36,7 @@ if(BUILD_TESTING)
     tests/MessageMapTest.cpp
     tests/DialogBuilderTest.cpp
     tests/DataExchangeTest.cpp
-    tests/DialogReuseTest.cpp
+    tests/DialogRunTest.cpp
     tests/ListBoxTest.cpp
     tests/EditTextTest.cpp
     tests/MessageBoxTest.cpp

@@ -293,8 +293,20 @@ BOOL CQuilletView::PreCreateWindow(CREATESTRUCT& cs) {
     return CFormView::PreCreateWindow(cs);
 }
 
+CString CQuilletView::MemoTip(int index) const {
+    if (index < 0 || index >= m_memoCount) return CString();
+    const char* text = GetMemoText(m_memos, index);
+    if (text == nullptr) return CString();
+    const std::size_t length = strnlen(text, MEMO_TIP_LENGTH + 1u);
+    CString tip(text, static_cast<int>(std::min<std::size_t>(length, MEMO_TIP_LENGTH)));
+    if (length > MEMO_TIP_LENGTH) tip += "...";
+    return tip;
+}
+
 void CQuilletView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
+    // Resting the mouse on a line shows more of its memo than the line does.
+    m_memoList.SetLineTip([this](int index) { return MemoTip(index); });
     // A view shown outside a frame (a test's plain window) has no frame to
     // lay out; the window around it is still fitted to the form.
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();

@@ -58,6 +58,9 @@ public:
     // Longest list line shown whole; a longer text shows this many bytes and
     // "...".
     static constexpr int MEMO_LINE_LENGTH = 40;
+    // Most of a memo its line's tooltip shows; a longer text shows this many
+    // bytes and "...".
+    static constexpr int MEMO_TIP_LENGTH = 500;
 
     // The document, as this program's document class (null before the
     // framework attached one). Lent; the document outlives the view.
@@ -77,6 +80,9 @@ public:
     void ShowMemoLine(int index);
     // Removes every list line.
     void ClearMemoList();
+    // The tooltip of list line index: the memo's first MEMO_TIP_LENGTH bytes,
+    // "..." when there is more; empty when no memo is there.
+    CString MemoTip(int index) const;
 
     // ---- Command bodies ---------------------------------------------------
     // Makes slot index the memo being edited and shows its text in the

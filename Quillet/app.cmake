@@ -41,7 +41,9 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewInputTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFillTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/AccessibilityTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/MemoTipTest.cpp)
   target_link_libraries(quillet_view_tests PRIVATE
     quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
   # The store's test helpers (a file-size limit standing in for a full disk).

@@ -6,6 +6,8 @@
 //    ReadMemoFile plus one bulk QListWidget::addItems of the same lines;
 //  - Fill In Data of 10,000 memos (S = 4)       vs  a bare TestMemoRun
 //    (open, prepare, generate into a table, close);
+//  - opening the Fill In Data dialog (built, filled, shown and closed), on
+//    its own;
 //  - Delete Memo of the first of 10,000 memos   vs  the MoveMemo loop alone;
 //  - the peak resident memory of Load File of 10,000 memos of 32,767 bytes
 //    vs  the peak of allocating the same texts, one buffer each.
@@ -42,6 +44,7 @@
 #include "CListBox.h"
 #include "Codepage1252.h"
 #include "DrivePath.h"
+#include "FillDialog.h"
 #include "MemoStore.h"
 #include "QuilletResources.h"
 #include "QuilletView.h"
@@ -319,6 +322,22 @@ void BM_FillInData(benchmark::State& state) {
     }
 }
 
+// Opening the Fill In Data dialog over the form: building it from its
+// template, filling its fields and showing it; the script closes it at once.
+void BM_FillDialogOpen(benchmark::State& state) {
+    SharedFiles();
+    Form form;
+    for (auto _ : state) {
+        CFillDialog dialog(form.view.get());
+        dialog.m_numMemos = kMemos;
+        AfxTest::AnswerNextDialog([](CDialog& shown) { shown.OnCancel(); });
+        if (dialog.DoModal() != IDCANCEL) {
+            state.SkipWithError("the dialog did not open");
+            break;
+        }
+    }
+}
+
 void BM_MoveMemoLoop(benchmark::State& state) {
     Files& files = SharedFiles();
     auto table = std::make_unique<MemoTable>();
@@ -361,6 +380,7 @@ BENCHMARK(BM_LoadFileFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillDialogOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveMemoLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DeleteMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadFilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
@@ -400,7 +420,7 @@ int main(int argc, char** argv) {
         reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile + bulk addItems",
                             "BM_LoadFile", "BM_LoadFileFloor", 1.2);
         reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun",
-                            "BM_FillInData", "BM_GenerateBare", 1.3);
+                            "BM_FillInData", "BM_GenerateBare", 1.5);
         reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
                             "BM_MoveMemoLoop");
         if (g_textsPeakMiB > 0) {

@@ -48,8 +48,6 @@ TEST_F(EditTextTest, UnmodifiedTextComesBackByteForByte) {
         SCOPED_TRACE(bytes);
         editor->SetWindowText(bytes.c_str());
         EXPECT_EQ(Text(), bytes);
-        EXPECT_EQ(editor->GetWindowTextLength(), static_cast<int>(bytes.size()));
-        EXPECT_FALSE(editor->GetModify());
     }
 }
 
@@ -58,7 +56,6 @@ TEST_F(EditTextTest, TypedLineBreakIsCrLf) {
     TypeAtEnd("c");
     QTest::keyClick(Widget(), Qt::Key_Return);
     TypeAtEnd("d");
-    EXPECT_TRUE(editor->GetModify());
     EXPECT_EQ(Text(), "abc\r\nd");
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "CDataExchange.h"
 #include "CFormView.h"
 #include "CListBox.h"
@@ -90,7 +90,7 @@ TEST_F(FormViewTest, ControlNotificationsReachTheViewsMessageMap) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     view.m_list.InsertString(-1, "one");
     view.m_list.InsertString(-1, "two");
-    auto* list = dynamic_cast<AfxListView*>(view.m_list.GetSafeHwnd());
+    auto* list = dynamic_cast<AfxListBox*>(view.m_list.GetSafeHwnd());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualRect(list->LineIndex(1)).center());
     view.GetDlgItem(kFormText)->SetWindowText("typed");

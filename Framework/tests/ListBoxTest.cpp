@@ -1,12 +1,13 @@
+#include <functional>
+
 #include <QCoreApplication>
 #include <QImage>
-#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "AfxListBox.h"
 #include "AfxListModel.h"
-#include "AfxListView.h"
 #include "CDataExchange.h"
 #include "CListBox.h"
 #include "CoreTestResources.h"
@@ -31,6 +32,13 @@ BEGIN_MESSAGE_MAP(CListHost, CWnd)
     ON_LBN_SELCHANGE(kFormList, OnSelChange)
 END_MESSAGE_MAP()
 
+// The first line in sight and how many lines fit the list whole.
+int TopRow(const QListView* list) { return list->indexAt(QPoint(1, 1)).row(); }
+int RowsPerPage(const AfxListBox* list) {
+    const int height = list->visualRect(list->LineIndex(0)).height();
+    return height > 0 ? list->viewport()->height() / height : 0;
+}
+
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,7 +48,7 @@ protected:
         ASSERT_NE(host.m_list.GetSafeHwnd(), nullptr);
     }
 
-    AfxListView* Widget() { return dynamic_cast<AfxListView*>(host.m_list.GetSafeHwnd()); }
+    AfxListBox* Widget() { return dynamic_cast<AfxListBox*>(host.m_list.GetSafeHwnd()); }
 
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
@@ -98,9 +106,9 @@ TEST_F(ListBoxTest, AnswersForTheWidgetItWrapsNow) {
     // The wrapper follows its widget: another list once attached to it,
     // nothing once the widget is gone or is no list.
     list().InsertString(-1, "on the form");
-    AfxListView other;
-    other.Lines().Append("one");
-    other.Lines().Append("two");
+    AfxListBox other;
+    other.Lines().Insert(0, "one");
+    other.Lines().Insert(1, "two");
     CListBox wrapper;
     wrapper.Attach(Widget(), false);
     EXPECT_EQ(wrapper.GetCount(), 1);
@@ -113,7 +121,7 @@ TEST_F(ListBoxTest, AnswersForTheWidgetItWrapsNow) {
     EXPECT_EQ(wrapper.GetCount(), 0);
     EXPECT_EQ(wrapper.InsertString(-1, "lost"), LB_ERR);
     {
-        AfxListView shortLived;
+        AfxListBox shortLived;
         wrapper.Attach(&shortLived, false);
         wrapper.InsertString(-1, "x");
         EXPECT_EQ(wrapper.GetCount(), 1);
@@ -133,6 +141,36 @@ TEST_F(ListBoxTest, DeleteMovesLaterLinesUpAndResetEmpties) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"b"}));
     list().ResetContent();
     EXPECT_EQ(list().GetCount(), 0);
+}
+
+TEST_F(ListBoxTest, TheViewShowsOneRowPerLineAfterEveryChange) {
+    // What the widget is told (the model's rows) against the lines, after
+    // each kind of change, both before and after the batch of appended lines
+    // is announced.
+    const QAbstractItemModel* shown = Widget()->model();
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            out.push_back(shown->index(row, 0).data().toString().toStdString());
+        }
+        return out;
+    };
+    const std::function<void()> changes[] = {
+        [&] { for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s); },
+        [&] { list().DeleteString(0); },
+        [&] { list().InsertString(1, "x"); },
+        [&] { list().DeleteString(2); },
+        [&] { list().InsertString(-1, "d"); list().DeleteString(0); },
+        [&] { list().ResetContent(); },
+    };
+    for (const auto& change : changes) {
+        change();
+        Widget()->LineIndex(0);   // as the widget does before any event
+        EXPECT_EQ(rows(), Lines());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows(), Lines());
+        EXPECT_EQ(shown->rowCount(), list().GetCount());
+    }
 }
 
 TEST_F(ListBoxTest, DeletesFromEitherHalfAndInsertsAfterThemKeepEveryOtherLine) {
@@ -198,7 +236,7 @@ TEST_F(ListBoxTest, UserSelectionNotifiesOnce) {
     for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     const QPoint at = widget->visualRect(widget->LineIndex(2)).center();
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -215,7 +253,7 @@ TEST_F(ListBoxTest, UserCannotTakeTheSelectionAway) {
     for (const char* s : {"a", "b"}) list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     const QPoint onB = widget->visualRect(widget->LineIndex(1)).center();
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, onB);
@@ -256,62 +294,12 @@ TEST_F(ListBoxTest, AClickHitsALineAppendedInTheSameCommand) {
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
     for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     const QPoint at = widget->visualRect(widget->LineIndex(2)).center();
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(host.selAtNotify, 2);
     EXPECT_EQ(list().GetCurSel(), 2);
-}
-
-// A delegate asking for rows of a height no font gives.
-class TallRows : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {10, 37}; }
-};
-
-TEST_F(ListBoxTest, EveryFillingHasTheRowHeightANewListWouldGiveIt) {
-    // A refilled list may keep the height it measured before, but only while
-    // that is the height measuring again would give: the oracle is a new list
-    // with the same font and delegate, which always measures.
-    struct Step {
-        const char* first;
-        int pointSize;    // the list's font, 0: unchanged
-        bool tallRows;    // a delegate of its own from this step on
-    };
-    const Step steps[] = {
-        {"plain words", 0, false},
-        {"other plain words", 0, false},
-        {"\x81\x8D control characters", 0, false},
-        {"plain words", 24, false},
-        {"", 0, false},
-        {"plain words", 0, true},
-        {"plain again", 0, true},
-        {"plain words", 8, true},
-    };
-    AfxListView* widget = Widget();
-    ASSERT_NE(widget, nullptr);
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.first);
-        if (step.pointSize > 0) {
-            QFont font = widget->font();
-            font.setPointSize(step.pointSize);
-            widget->setFont(font);
-        }
-        if (step.tallRows) widget->setItemDelegate(new TallRows(widget));
-        list().ResetContent();
-        list().InsertString(-1, step.first);
-        list().InsertString(-1, "second line");
-        widget->LineIndex(0);   // announces the lines
-
-        AfxListView fresh;
-        fresh.setFont(widget->font());
-        if (step.tallRows) fresh.setItemDelegate(new TallRows(&fresh));
-        fresh.Lines().Append(step.first);
-        fresh.LineIndex(0);
-        EXPECT_EQ(widget->RowHeight(), fresh.RowHeight());
-    }
 }
 
 // A list longer than its window: the keys move by lines and pages, and the
@@ -329,12 +317,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         ASSERT_NE(Widget(), nullptr);
         Widget()->setFocus();
-        ASSERT_LT(Widget()->RowsPerPage(), kLines / 4);
+        ASSERT_LT(RowsPerPage(Widget()), kLines / 4);
     }
 
     // Whether line row is shown whole.
     bool InSight(int row) {
-        const AfxListView* widget = Widget();
+        const AfxListBox* widget = Widget();
         if (widget == nullptr) return false;
         const QRect shown = widget->visualRect(widget->LineIndex(row));
         return widget->viewport()->rect().contains(shown);
@@ -342,9 +330,9 @@ protected:
 };
 
 TEST_F(ListBoxLongList, KeysMoveByLinesAndPagesAndKeepTheLineInSight) {
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
-    const int page = widget->RowsPerPage();
+    const int page = RowsPerPage(widget);
     struct Step {
         Qt::Key key;
         int selected;
@@ -395,12 +383,12 @@ TEST_F(ListBoxLongList, TheProgramsSelectionIsBroughtIntoSightWithoutNotice) {
 }
 
 TEST_F(ListBoxLongList, AClickHitsTheLineShownUnderIt) {
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     list().SetCurSel(120);
     // Every line in sight, at its left edge, middle and right edge.
-    const int top = widget->TopRow();
-    for (int row = top; row < top + widget->RowsPerPage(); ++row) {
+    const int top = TopRow(widget);
+    for (int row = top; row < top + RowsPerPage(widget); ++row) {
         const QRect shown = widget->visualRect(widget->LineIndex(row));
         for (const QPoint& at : {shown.topLeft(), shown.center(), shown.bottomRight()}) {
             EXPECT_EQ(widget->indexAt(at).row(), row);
@@ -414,13 +402,15 @@ TEST_F(ListBoxLongList, AClickHitsTheLineShownUnderIt) {
 }
 
 TEST_F(ListBoxLongList, DeletingLinesShortensTheScrollRangeAndKeepsTheRest) {
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     list().SetCurSel(kLines - 1);
-    ASSERT_GT(widget->TopRow(), 0);
+    ASSERT_GT(TopRow(widget), 0);
     while (list().GetCount() > 3) list().DeleteString(0);
-    // Three lines fit: the view shows them from the top.
-    EXPECT_EQ(widget->TopRow(), 0);
+    // Three lines fit: once laid out again (Qt does it before it paints),
+    // the view shows them from the top.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TopRow(widget), 0);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"line 197", "line 198", "line 199"}));
     EXPECT_EQ(list().GetCurSel(), 2);
     EXPECT_TRUE(InSight(2));
@@ -428,7 +418,7 @@ TEST_F(ListBoxLongList, DeletingLinesShortensTheScrollRangeAndKeepsTheRest) {
 }
 
 TEST_F(ListBoxLongList, TheOutlinedLineShowsTheFocusRectangleOnlyWithTheFocus) {
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     list().SetCurSel(5);
     const QRect outlined = widget->visualRect(widget->LineIndex(5));
@@ -476,7 +466,7 @@ TEST_P(ListBoxKeys, SelectAsInAnyList) {
     QWidget* save = host.GetDlgItem(kFormSave)->GetSafeHwnd();
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Tab);
-    AfxListView* widget = Widget();
+    AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->hasFocus());
     ASSERT_EQ(list().GetCurSel(), LB_ERR);   // line 1 is outlined, not selected

@@ -6,7 +6,8 @@
 
 #include <fstream>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
+#include "AfxListModel.h"
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
@@ -33,8 +34,7 @@ void QuilletViewTest::SetUp() {
     view_.reset(dynamic_cast<CQuilletView*>(made));
     ASSERT_NE(view_, nullptr);
     frame_.Attach(&window_, false);
-    // The window owns the dialogs, as the program's main frame does: a
-    // dialog shown again is the one kept from its last run.
+    // The window owns the dialogs, as the program's main frame does.
     g_mainFrame = &frame_;
     AfxSetModalHooks(&MainFrame, nullptr);
     ASSERT_TRUE(view_->CreateView(&frame_));
@@ -65,8 +65,8 @@ QWidget* QuilletViewTest::Control(int id) const {
     return control ? control->GetSafeHwnd() : nullptr;
 }
 
-AfxListView* QuilletViewTest::List() const {
-    return dynamic_cast<AfxListView*>(Control(IDC_MEMO_LIST));
+AfxListBox* QuilletViewTest::List() const {
+    return dynamic_cast<AfxListBox*>(Control(IDC_MEMO_LIST));
 }
 
 QPlainTextEdit* QuilletViewTest::Editor() const {
@@ -80,9 +80,9 @@ void QuilletViewTest::Click(int id) {
 }
 
 void QuilletViewTest::ClickLine(int index) {
-    AfxListView* list = List();
+    AfxListBox* list = List();
     ASSERT_NE(list, nullptr);
-    ASSERT_LT(index, list->LineCount());
+    ASSERT_LT(index, list->Lines().Count());
     const QModelIndex line = list->LineIndex(index);
     list->scrollTo(line);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -16,7 +16,7 @@
 #include "QuilletSandbox.h"
 #include "QuilletView.h"
 
-class AfxListView;
+class AfxListBox;
 class QPlainTextEdit;
 
 class QuilletViewTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
 
     // ---- The form's controls ------------------------------------------------
     QWidget* Control(int id) const;
-    AfxListView* List() const;
+    AfxListBox* List() const;
     QPlainTextEdit* Editor() const;
     // A QTest mouse click on button id (Save Memo, Delete Memo, ...).
     void Click(int id);

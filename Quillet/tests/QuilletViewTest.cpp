@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxModal.h"
 #include "QuilletViewFixture.h"
 #include "WidgetShot.h"

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
+#include "AfxListModel.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "CRecentFileList.h"
@@ -137,7 +138,7 @@ TEST_F(ShellFileTest, OpenOfAFileWithDataLeavesTheMemosAndTheEditor) {
     Open(run, path);
     EXPECT_EQ(run.Title().toStdString(), "data.bin - Quillet");
     EXPECT_EQ(run.Memos(), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(run.List()->LineCount(), 2);
+    EXPECT_EQ(run.List()->Lines().Count(), 2);
     EXPECT_EQ(run.View()->m_editIndex, 1);
     EXPECT_EQ(run.Editor()->toPlainText().toStdString(), "two");
     EXPECT_EQ(ReadBytes(path), std::string("\x01\x00\x08\x00memo", 8));
@@ -159,7 +160,7 @@ TEST_F(ShellFileTest, NewKeepsEveryMemo) {
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
     EXPECT_TRUE(run.Doc()->GetPathName().IsEmpty());
     EXPECT_EQ(run.Memos(), (std::vector<std::string>{"kept 1", "kept 2", "kept 3"}));
-    EXPECT_EQ(run.List()->LineCount(), 3);
+    EXPECT_EQ(run.List()->Lines().Count(), 3);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -216,7 +217,7 @@ TEST_F(ShellFileTest, ExitNeverAsksAndUnsavedMemosAreGoneNextTime) {
     EXPECT_EQ(ReadBytes(MemoFilePath()), "<missing>");
     QuilletRun again;
     EXPECT_TRUE(again.Memos().empty());
-    EXPECT_EQ(again.List()->LineCount(), 0);
+    EXPECT_EQ(again.List()->Lines().Count(), 0);
 }
 
 TEST_F(ShellFileTest, TheCloseBoxNeverAsksEither) {

@@ -13,7 +13,8 @@
 
 #include <functional>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
+#include "AfxListModel.h"
 #include "AfxModal.h"
 #include "QuilletView.h"
 #include "ShellTestKit.h"
@@ -37,7 +38,7 @@ TEST_P(F5, LoadsTheMemoFileWhereverTheFocusIs) {
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_F5);
     EXPECT_EQ(run.Memos(), (std::vector<std::string>{"first memo", "second memo", "third memo"}));
-    EXPECT_EQ(run.List()->LineCount(), 3);
+    EXPECT_EQ(run.List()->Lines().Count(), 3);
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "AfxSignals.h"

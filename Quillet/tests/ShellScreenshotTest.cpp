@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "CDialog.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
@@ -58,10 +58,10 @@ QList<QAction*> QuilletRun::OpenMenu(const QString& title) const {
     return menu->actions();
 }
 
-AfxListView* QuilletRun::List() const {
+AfxListBox* QuilletRun::List() const {
     CQuilletView* view = View();
     CWnd* control = view ? view->GetDlgItem(IDC_MEMO_LIST) : nullptr;
-    return control ? dynamic_cast<AfxListView*>(control->GetSafeHwnd()) : nullptr;
+    return control ? dynamic_cast<AfxListBox*>(control->GetSafeHwnd()) : nullptr;
 }
 
 QPlainTextEdit* QuilletRun::Editor() const {

@@ -24,7 +24,7 @@ class CQuilletApp;
 class CQuilletDoc;
 class CQuilletView;
 class QAction;
-class AfxListView;
+class AfxListBox;
 class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
@@ -49,7 +49,7 @@ public:
     QList<QAction*> OpenMenu(const QString& title) const;
 
     // The form's memo list and editor. Lent.
-    AfxListView* List() const;
+    AfxListBox* List() const;
     QPlainTextEdit* Editor() const;
     // The memo texts in the view's table, slots 0..count-1.
     std::vector<std::string> Memos() const;

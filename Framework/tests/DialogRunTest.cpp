@@ -1,7 +1,7 @@
-// A dialog's window is kept after DoModal and shown again by the next one.
-// Whatever the last run did to it, the next run must find it as a new
-// dialog: these tests compare what a script sees in a dialog shown again
-// with what it saw in the new one.
+// Each DoModal builds its dialog from the template and destroys it before it
+// returns. Whatever one run did to its window, the next run of the same
+// dialog finds it as new: these tests compare what a script sees in the
+// second run with what it saw in the first.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AfxListView.h"
+#include "AfxListBox.h"
 #include "AfxModal.h"
 #include "AfxWidgetText.h"
 #include "CDataExchange.h"
@@ -110,7 +110,7 @@ std::string Describe(QDialog* dialog) {
                    " undo=" + yes(p->document()->isUndoAvailable());
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             out += " default=" + yes(b->isDefault()) + " down=" + yes(b->isDown());
-        } else if (auto* l = qobject_cast<AfxListView*>(w)) {
+        } else if (auto* l = qobject_cast<AfxListBox*>(w)) {
             out += " rows=" + std::to_string(l->model()->rowCount()) + " current=" +
                    std::to_string(l->currentIndex().row()) + " selected=" +
                    std::to_string(l->selectionModel()->selectedIndexes().size());
@@ -123,7 +123,7 @@ std::string Describe(QDialog* dialog) {
     return out;
 }
 
-class DialogReuseTest : public ::testing::Test {
+class DialogRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseCoreTestResources();
@@ -154,11 +154,10 @@ protected:
 
 QLineEdit* LineEdit(CDialog& d, int id) { return qobject_cast<QLineEdit*>(d.GetDlgItem(id)->GetSafeHwnd()); }
 
-TEST_F(DialogReuseTest, ADialogShownAgainIsAsNewWhateverTheLastRunDidToIt) {
+TEST_F(DialogRunTest, ADialogRunAgainIsAsNewWhateverTheLastRunDidToIt) {
     struct Case {
         const char* name;
         std::function<void(CDialog&)> act;   // the last run's user and program
-        bool sameWindow;                      // whether the window may be used again
         bool exchange = true;                 // whether the dialog exchanges its fields
         BOOL initFocus = TRUE;                // whether DoModal puts the focus
     };
@@ -172,13 +171,13 @@ TEST_F(DialogReuseTest, ADialogShownAgainIsAsNewWhateverTheLastRunDidToIt) {
              QTest::keyClicks(notes, "words");
              d.OnOK();
          },
-         true, false},
+         false},
         {"focus left on Cancel, with no focus put by DoModal",
          [](CDialog& d) {
              d.GetDlgItem(IDCANCEL)->SetFocus();
              d.OnCancel();
          },
-         true, true, FALSE},
+         true, FALSE},
         {"typed, undone, selected, then cancelled",
          [](CDialog& d) {
              QLineEdit* count = LineEdit(d, kCountEdit);
@@ -191,8 +190,7 @@ TEST_F(DialogReuseTest, ADialogShownAgainIsAsNewWhateverTheLastRunDidToIt) {
              notes->selectAll();
              QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItem(IDCANCEL)->GetSafeHwnd()),
                                Qt::LeftButton);
-         },
-         true},
+         }},
         {"texts changed and controls hidden by the program",
          [](CDialog& d) {
              d.SetWindowText("Another title");
@@ -203,48 +201,41 @@ TEST_F(DialogReuseTest, ADialogShownAgainIsAsNewWhateverTheLastRunDidToIt) {
              }
              d.GetDialogWidget()->move(3, 4);
              d.EndDialog(IDCANCEL);
-         },
-         true},
+         }},
         {"focus on Cancel (the default moves with it), a control disabled, Esc",
          [](CDialog& d) {
              d.GetDlgItem(IDCANCEL)->SetFocus();
              d.GetDlgItem(kSizeEdit)->GetSafeHwnd()->setEnabled(false);
              qobject_cast<QPushButton*>(d.GetDlgItem(IDCANCEL)->GetSafeHwnd())->setDown(true);
              QTest::keyClick(d.GetDialogWidget(), Qt::Key_Escape);
-         },
-         true},
+         }},
         {"an invalid field refused, then left open by the script",
          [](CDialog& d) {
              LineEdit(d, kCountEdit)->setText(QStringLiteral("99999"));
              d.OnOK();   // refused: the field is selected and keeps the focus
-         },
-         true},
+         }},
         {"an edit given its own font",
          [](CDialog& d) {
              LineEdit(d, kSizeEdit)->setFont(QFont(QStringLiteral("monospace"), 20));
              d.OnOK();
-         },
-         false},
+         }},
         {"an edit made read-only",
          [](CDialog& d) {
              LineEdit(d, kSizeEdit)->setReadOnly(true);
              d.OnOK();
-         },
-         false},
+         }},
         {"a control added",
          [](CDialog& d) {
              new QLabel(QStringLiteral("extra"), d.GetDialogWidget());
              d.OnOK();
-         },
-         false},
+         }},
         {"a control deleted",
          [](CDialog& d) {
              for (QLabel* label : d.GetDialogWidget()->findChildren<QLabel*>()) {
                  if (!label->pixmap().isNull()) delete label;
              }
              d.OnOK();
-         },
-         false},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,83 +249,40 @@ TEST_F(DialogReuseTest, ADialogShownAgainIsAsNewWhateverTheLastRunDidToIt) {
             m_ownerWnd.Attach(m_owner.get(), false);
             CCountDialog dialog(&m_ownerWnd, c.exchange, c.initFocus);
             Run(dialog, fresh, first, c.act);
+            // Gone with its run, before the CDialog object is.
+            EXPECT_TRUE(first.isNull());
         }
         CCountDialog dialog(&m_ownerWnd, c.exchange, c.initFocus);
         EXPECT_EQ(Run(dialog, again, second, [](CDialog& d) { d.OnOK(); }), IDOK);
         EXPECT_EQ(again, fresh);
-        EXPECT_EQ(first == second, c.sameWindow);
+        EXPECT_TRUE(second.isNull());
         // The members came from the second dialog's own exchange.
         EXPECT_EQ(dialog.m_count, 200);
         EXPECT_EQ(dialog.m_notes, CString("first\r\nsecond"));
     }
 }
 
-TEST_F(DialogReuseTest, AListShownAgainIsFilledOnlyByItsNewRun) {
+TEST_F(DialogRunTest, AListRunAgainIsFilledOnlyByItsNewRun) {
     std::string fresh, again;
     QPointer<QDialog> first, second;
     CPickDialog one(&m_ownerWnd);
     EXPECT_EQ(Run(one, fresh, first,
                   [](CDialog& d) {
-                      auto* list = qobject_cast<AfxListView*>(d.GetDlgItem(kDialogList)->GetSafeHwnd());
+                      auto* list = qobject_cast<AfxListBox*>(d.GetDlgItem(kDialogList)->GetSafeHwnd());
                       list->setFocus();
                       QTest::keyClick(list, Qt::Key_End);   // the user picks the last line
                       d.OnOK();
                   }),
               IDOK);
     EXPECT_EQ(one.m_picked, 2);
-    // The bound list let go of the window with the dialog, as if it were gone.
+    // The bound list let go of the window with the dialog.
+    EXPECT_TRUE(first.isNull());
     EXPECT_EQ(one.m_list.GetSafeHwnd(), nullptr);
 
     CPickDialog two(&m_ownerWnd);
     EXPECT_EQ(Run(two, again, second, [](CDialog& d) { d.OnOK(); }), IDOK);
-    EXPECT_EQ(first, second);
     EXPECT_EQ(again, fresh);   // three lines, none selected
     EXPECT_EQ(two.m_picked, LB_ERR);
-}
-
-TEST_F(DialogReuseTest, AKeptDialogGoesWithItsOwnerAndServesNoOther) {
-    std::string seen;
-    const auto cancel = [](CDialog& d) { d.OnCancel(); };
-    QPointer<QDialog> first, second, third, orphaned;
-    {
-        CCountDialog dialog(&m_ownerWnd);
-        Run(dialog, seen, first, cancel);
-    }
-    const QDialog* kept = first.data();
-    ASSERT_NE(kept, nullptr);
-    EXPECT_FALSE(kept->isVisible());
-    EXPECT_EQ(kept->parentWidget(), m_owner.get());
-
-    // Another owner gets a dialog of its own. (The first may be gone by
-    // now, and its memory given to the new one: compare live windows only.)
-    QWidget other;
-    other.show();
-    CWnd otherWnd;
-    otherWnd.Attach(&other, false);
-    CCountDialog elsewhere(&otherWnd);
-    Run(elsewhere, seen, second, cancel);
-    otherWnd.Detach();
-    const QDialog* its = second.data();
-    ASSERT_NE(its, nullptr);
-    EXPECT_NE(its, first.data());
-    EXPECT_EQ(its->parentWidget(), &other);
-
-    // The owner's window closing takes its kept dialog with it.
-    {
-        CCountDialog dialog(&m_ownerWnd);
-        Run(dialog, seen, third, cancel);
-    }
-    ASSERT_FALSE(third.isNull());
-    m_ownerWnd.Detach();
-    m_owner.reset();
-    EXPECT_TRUE(third.isNull());
-
-    // With no owner at all, nothing is kept.
-    CCountDialog orphan(nullptr);
-    if (AfxModalOwner() == nullptr) {
-        Run(orphan, seen, orphaned, cancel);
-        EXPECT_TRUE(orphaned.isNull());
-    }
 }
 
 }  // namespace
