@@ -23,5 +23,15 @@ QWidget* CFormView::BuildScrollContents(QWidget* area) {
     // CreateView attaches it.
     builder.BuildControls(form, DialogBuilder::NotifyWindow(area));
     form->setFixedSize(builder.ClientSize());
+    // The view hands the focus it is given (as the frame's active view) to
+    // the form's first control in Tab order, so that typing goes there as
+    // soon as the window shows; the scroll area itself is no stop for Tab.
+    for (QWidget* w = form->nextInFocusChain(); w != form; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+            area->setFocusProxy(w);
+            break;
+        }
+    }
+    area->setFocusPolicy(Qt::NoFocus);
     return form;
 }

@@ -44,7 +44,8 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewInputTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFillTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/StaticTextTest.cpp)
   target_link_libraries(quillet_view_tests PRIVATE
     quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
   # The store's test helpers (a file-size limit standing in for a full disk).
@@ -52,4 +53,13 @@ if(BUILD_TESTING)
   gtest_discover_tests(quillet_view_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  if(WIN32)
+    # The statics once more with the system's own fonts: Qt's offscreen
+    # platform has none on Windows, its windows platform has Windows' (under
+    # Wine, Wine's Tahoma for the dialog font).
+    add_test(NAME quillet_static_texts_windows_fonts
+      COMMAND quillet_view_tests --gtest_filter=StaticTextTest.*)
+    set_tests_properties(quillet_static_texts_windows_fonts PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=windows")
+  endif()
 endif()
