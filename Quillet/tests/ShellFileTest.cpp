@@ -182,7 +182,10 @@ TEST_P(RefusedText, NothingOfItComesBackThroughNewOrOpen) {
 
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QString::fromUtf8("Hi \u0416\u0443\u043A"));   // "Hi Жук"
+    // "Hi Жук", each key carrying its character, as such a keyboard sends them.
+    for (QChar ch : QString::fromUtf8("Hi \u0416\u0443\u043A")) {
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     AfxTest::AnswerNextMessageBox(IDNO);
     QTest::mouseClick(saveMemo, Qt::LeftButton);
     ASSERT_EQ(Messages().size(), 1u);

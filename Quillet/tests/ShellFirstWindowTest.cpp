@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AfxRes.h"
+#include "DialogBuilder.h"
 #include "QuilletView.h"
 #include "ShellTestKit.h"
 
