@@ -56,10 +56,9 @@ if(BUILD_TESTING)
   if(WIN32)
     # The statics once more with the system's own fonts: Qt's offscreen
     # platform has none on Windows, its windows platform has Windows' (under
-    # Wine, Wine's Tahoma for the dialog font).
+    # Wine, Wine's Tahoma for the dialog font). Chosen on the command line:
+    # Wine does not hand QT_QPA_PLATFORM to the program.
     add_test(NAME quillet_static_texts_windows_fonts
-      COMMAND quillet_view_tests --gtest_filter=StaticTextTest.*)
-    set_tests_properties(quillet_static_texts_windows_fonts PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=windows")
+      COMMAND quillet_view_tests -platform windows --gtest_filter=StaticTextTest.*)
   endif()
 endif()
