@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QFileDialog;
+
 // The kind of file system whose name patterns a filter is written for.
 enum class AfxFileSystemKind { Windows, Posix };
 
@@ -26,3 +28,12 @@ std::string AfxAllFilesFilter(AfxFileSystemKind system = kAfxThisFileSystem);
 // Returns true with the chosen path, false when the user cancelled.
 bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& chosenPath,
                        const std::string& startFolder = std::string());
+
+// Qt's own file dialog (used where the system has none of its own, as on
+// Linux) gives its Size, Type and Date Modified columns the width of a
+// sample text with no room for the padding around it, so "58.6 KiB" shows as
+// "58....KiB" and a date loses its end. This sizes those columns to what
+// they show, gives the Name column the rest, and widens the dialog when it
+// shows, if need be, so that a name of 30 letters fits beside them. A dialog
+// that shows the system's own does not change.
+void AfxFitFileDialogColumns(QFileDialog& dialog);

@@ -1,8 +1,31 @@
 #include "CFormView.h"
 
+#include <QFocusEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "DialogBuilder.h"
+
+namespace {
+// Passes the focus a view's scroll area gets on to the form's first
+// control. (A focus proxy would do it too, but Qt's Tab then skips the
+// control, as the proxy of a widget that takes no Tab.) Owned by the area.
+class FocusToFirstControl final : public QObject {
+public:
+    FocusToFirstControl(QWidget* area, QWidget* first) : QObject(area), m_first(first) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && m_first) {
+            m_first->setFocus(static_cast<QFocusEvent*>(event)->reason());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_first;
+};
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
@@ -23,5 +46,16 @@ QWidget* CFormView::BuildScrollContents(QWidget* area) {
     // CreateView attaches it.
     builder.BuildControls(form, DialogBuilder::NotifyWindow(area));
     form->setFixedSize(builder.ClientSize());
+    // The view hands the focus it is given (as the frame's active view) to
+    // the form's first control in Tab order, which is template order, so
+    // that typing goes there as soon as the window shows; the scroll area
+    // itself is no stop for Tab.
+    for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && !control->isHidden()) {
+            area->installEventFilter(new FocusToFirstControl(area, control));
+            break;
+        }
+    }
+    area->setFocusPolicy(Qt::NoFocus);
     return form;
 }

@@ -2,7 +2,8 @@
 // no caption or border inside the frame. The form's controls exist once the
 // view is created (CreateView); their notifications (button clicks, list
 // selection changes) go through the view's message map. When the frame is
-// smaller than the form, the form scrolls inside the view.
+// smaller than the form, the form scrolls inside the view. Focus given to
+// the view goes to the form's first control in Tab order.
 #pragma once
 
 #include "CScrollView.h"

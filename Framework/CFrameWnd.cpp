@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -48,13 +49,23 @@ QString FromLocal8Bit(const char* bytes) { return QString::fromLocal8Bit(bytes ?
 bool IsRecentFileCommand(UINT id) { return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST; }
 constexpr UINT kMaxRecentFileItems = ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1;
 
-// The window system's default size for a new main window: three quarters of
-// the screen, as the original platform gives an overlapped window.
+// The size a new main window starts with, the stand-in for the window
+// system's default. It is only where the fit to the view starts: a form
+// view's initial update shrinks the frame to the form and never grows it.
+// So the frame starts as large as the screen's free area holds, less the
+// title bar and borders the window system puts around it: whenever the
+// screen can hold the form, the fit then leaves a frame that holds it too.
+// (Three quarters of the screen, what the original platform gives an
+// overlapped window, is narrower than the form on a 1280 x 1024 screen
+// scaled to 150%.)
 QSize DefaultFrameSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {640, 480};
-    const QRect area = screen->availableGeometry();
-    return {area.width() * 3 / 4, area.height() * 3 / 4};
+    const QSize area = screen->availableGeometry().size();
+    const QStyle* style = QApplication::style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int caption = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    return area - QSize(2 * border, caption + 2 * border);
 }
 }  // namespace
 

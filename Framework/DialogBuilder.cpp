@@ -1,5 +1,6 @@
 #include "DialogBuilder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QApplication>
@@ -261,25 +262,40 @@ QWidget* MakeIcon(const DlgItemTemplate& item, QWidget* host) {
     return label;
 }
 
-QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host) {
+QWidget* MakeStatic(const DlgItemTemplate& item, QWidget* host, bool oneLine) {
     auto* label = new QLabel(host);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    // A static one line high keeps its text on one line (Places gives it
+    // the width); a taller one wraps its text at its width.
+    label->setWordWrap(!oneLine);
     label->setText(Cp1252ToQString(item.text ? item.text : ""));
     label->setFocusPolicy(Qt::NoFocus);
     return label;
 }
 
-// A static one line high keeps its text on one line. Templates are laid out
-// for the original dialog font; a stand-in font whose glyphs run a little
-// wider would otherwise wrap the label and clip its second line, so the label
-// runs on into the free space at its right instead.
-void FitOneLineStatic(QLabel* label, int lineHeight, QRect& place) {
-    if (place.height() >= 2 * lineHeight) return;
-    label->setWordWrap(false);
-    const int width = label->sizeHint().width();
-    if (width > place.width()) place.setWidth(width);
+// The width a static's label needs to show its text on one line in font,
+// measured as QLabel measures it: without the '&' marks, unless SS_NOPREFIX.
+int StaticTextWidth(const DlgItemTemplate& item, const QFont& font) {
+    const QString text = Cp1252ToQString(item.text ? item.text : "");
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (!(item.style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), flags, text).width();
+}
+
+// Whether a control placed at `other` lies at the right of a static placed
+// at `label`, on the same line: it starts where the static's rectangle ends
+// or further right, and their rows overlap.
+bool AtRightOnLine(const QRect& label, const QRect& other) {
+    return other.left() >= label.left() + label.width() && other.top() <= label.bottom() &&
+           label.top() <= other.bottom();
+}
+
+// The right edge of the rightmost place.
+int RightEdge(const std::vector<QRect>& places) {
+    int right = 0;
+    for (const QRect& place : places) right = std::max(right, place.left() + place.width());
+    return right;
 }
 
 // Gives a static with a mnemonic the next control that can take the focus
@@ -344,12 +360,18 @@ QRect DialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const {
 }
 
 QSize DialogBuilder::ClientSize() const {
-    return QSize(MapX(m_template.cx), MapY(m_template.cy));
+    QSize size(MapX(m_template.cx), MapY(m_template.cy));
+    // Controls that a static's text pushed past the template's rightmost
+    // edge keep the margin the template left at the right.
+    const int pushed = RightEdge(Places()) - RightEdge(TemplatePlaces());
+    if (pushed > 0) size.rwidth() += pushed;
+    return size;
 }
 
 QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) const {
     host->setFont(m_font);
     QPushButton* defaultButton = nullptr;
+    const std::vector<QRect> places = Places();
     std::vector<QWidget*> made;
     made.reserve(m_template.items.size());
     for (const DlgItemTemplate& item : m_template.items) {
@@ -364,12 +386,12 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
             break;
         case CtrlKind::Edit: control = MakeEdit(item, host, *this); break;
         case CtrlKind::ListBox: control = MakeListBox(item, host, *this, notify); break;
-        case CtrlKind::Static: control = MakeStatic(item, host); break;
+        case CtrlKind::Static: control = MakeStatic(item, host, IsOneLine(item)); break;
         case CtrlKind::Icon: control = MakeIcon(item, host); break;
         }
         control->setProperty(kIdProperty, item.id);
         control->setProperty(kStyleProperty, static_cast<uint>(item.style));
-        Place(item, control);
+        control->setGeometry(places[made.size()]);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);
         made.push_back(control);
     }
@@ -394,14 +416,45 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
     return defaultButton;
 }
 
-void DialogBuilder::Place(const DlgItemTemplate& item, QWidget* control) const {
-    QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
-    if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
-    if (item.kind == CtrlKind::Static) {
-        // The label has the dialog font, whose line height is BaseUnitY.
-        FitOneLineStatic(static_cast<QLabel*>(control), m_baseY, place);
+bool DialogBuilder::IsOneLine(const DlgItemTemplate& item) const {
+    // The label has the dialog font, whose line height is BaseUnitY.
+    return MapY(item.cy) < 2 * m_baseY;
+}
+
+std::vector<QRect> DialogBuilder::TemplatePlaces() const {
+    std::vector<QRect> places;
+    places.reserve(m_template.items.size());
+    for (const DlgItemTemplate& item : m_template.items) {
+        QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy);
+        if (item.kind == CtrlKind::Icon) place.setSize(QSize(kIconSize, kIconSize));
+        places.push_back(place);
     }
-    control->setGeometry(place);
+    return places;
+}
+
+std::vector<QRect> DialogBuilder::Places() const {
+    std::vector<QRect> places = TemplatePlaces();
+    const std::vector<DlgItemTemplate>& items = m_template.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind != CtrlKind::Static || !IsOneLine(items[i])) continue;
+        const QRect before = places[i];
+        const int growth = StaticTextWidth(items[i], m_font) - before.width();
+        if (growth <= 0) continue;
+        places[i].setWidth(before.width() + growth);
+        // Free space at its right takes the longer text as it is; a control
+        // the text would run under moves right, with all at its right on
+        // the line, so that the gap between them stays as drawn.
+        const QRect& grown = places[i];
+        bool runsUnder = false;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            if (j != i && AtRightOnLine(before, places[j]) && places[j].intersects(grown)) runsUnder = true;
+        }
+        if (!runsUnder) continue;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            if (j != i && AtRightOnLine(before, places[j])) places[j].translate(growth, 0);
+        }
+    }
+    return places;
 }
 
 DialogBuilder::Notify DialogBuilder::NotifyWindow(QWidget* ownerWidget) {

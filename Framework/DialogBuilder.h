@@ -9,6 +9,13 @@
 // names ("MS Sans Serif", "MS Shell Dlg") and a missing font give the
 // system's dialog font at the template's size, as Windows maps them itself. The average width is computed
 // as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2.
+// A static one line high shows its text on one line, whole, whatever the
+// font: where the text runs wider than the template's rectangle (the font is
+// wider than the one the template was drawn for, as Tahoma is beside MS Sans
+// Serif), the static grows to its text. Into free space at its right it
+// just runs on; if it would run under a control, that control and all at its
+// right on the same line move right by as much, and the dialog grows to keep
+// its right margin (ClientSize). Nothing else moves.
 //
 // Controls are created in template order, which is the tab order. Their
 // styles are honoured: WS_TABSTOP, WS_BORDER, WS_VSCROLL, WS_VISIBLE;
@@ -24,6 +31,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QFont>
 #include <QRect>
@@ -51,7 +59,8 @@ public:
     int MapX(int dialogUnits) const;
     int MapY(int dialogUnits) const;
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
-    // The template's client area in pixels.
+    // The template's client area in pixels, wider where statics pushed
+    // controls past the template's rightmost control (see above).
     QSize ClientSize() const;
 
     // Creates every control of the template as a child of host (owned by
@@ -67,9 +76,15 @@ public:
     static Notify NotifyWindow(QWidget* ownerWidget);
 
 private:
-    // Gives a control its place in pixels; a one-line static runs on to fit
-    // its text.
-    void Place(const DlgItemTemplate& item, QWidget* control) const;
+    // Whether item is a static one line high (in the dialog font).
+    bool IsOneLine(const DlgItemTemplate& item) const;
+    // Each control's rectangle as the template draws it, in pixels and
+    // template order (an icon at the system icon size).
+    std::vector<QRect> TemplatePlaces() const;
+    // Where each control goes: TemplatePlaces, with one-line statics grown
+    // to their texts and the controls they would run under moved right.
+    std::vector<QRect> Places() const;
+
     const DialogTemplate& m_template;
     QFont m_font;
     int m_baseX = 0;

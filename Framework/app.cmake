@@ -41,6 +41,7 @@ if(BUILD_TESTING)
     tests/CommandLineTest.cpp
     tests/FileCommandTest.cpp
     tests/FileDialogFilterTest.cpp
+    tests/FileDialogColumnsTest.cpp
     tests/PrintTest.cpp
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)

@@ -137,8 +137,17 @@ void CQuilletView::SaveMemo() {
         return;
     }
 
+    // The exchange puts the editor's text into m_memoText as code page 1252
+    // keeps it, a "?" for each character it lacks. A refused text must not
+    // stay there: the next UpdateData(FALSE) (File New or Open runs the
+    // form's initial update) would show that converted text in the editor,
+    // and a Save Memo would then store it without asking.
+    const CString exchanged = m_memoText;
     UpdateData(TRUE);
-    if (!MayStoreEditorText()) return;
+    if (!MayStoreEditorText()) {
+        m_memoText = exchanged;
+        return;
+    }
     if (!editing) m_editIndex = m_memoCount;
     const auto id = static_cast<uint16_t>(ComputeMemoId(m_memoText) & 0xFFFFu);
     if (editing) {

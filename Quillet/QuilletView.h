@@ -98,7 +98,8 @@ public:
     // Before anything is stored: a text longer than the memo file can carry
     // (32,767 bytes) is refused with its length; a text holding characters
     // code page 1252 lacks is stored, with "?" for each, only when the user
-    // says Yes. A refused text stays in the editor, which gets the focus.
+    // says Yes. A refused text stays in the editor, which gets the focus,
+    // and m_memoText keeps what it held before.
     void SaveMemo();
     // Removes the memo being edited, moving the later memos up in the table
     // and the list, and empties the editor. With no memo being edited, or an

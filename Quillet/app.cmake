@@ -43,7 +43,8 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuilletViewFillTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FillDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/AccessibilityTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/MemoTipTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/MemoTipTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/StaticTextTest.cpp)
   target_link_libraries(quillet_view_tests PRIVATE
     quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
   # The store's test helpers (a file-size limit standing in for a full disk).
@@ -51,4 +52,12 @@ if(BUILD_TESTING)
   gtest_discover_tests(quillet_view_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  if(WIN32)
+    # The statics once more with the system's own fonts: Qt's offscreen
+    # platform has none on Windows, its windows platform has Windows' (under
+    # Wine, Wine's Tahoma for the dialog font). Chosen on the command line:
+    # Wine does not hand QT_QPA_PLATFORM to the program.
+    add_test(NAME quillet_static_texts_windows_fonts
+      COMMAND quillet_view_tests -platform windows --gtest_filter=StaticTextTest.*)
+  endif()
 endif()

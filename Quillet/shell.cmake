@@ -66,7 +66,8 @@ if(BUILD_TESTING)
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellModalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellCommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ShellResourcesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellScreenshotTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFirstWindowTest.cpp)
   if(WIN32)
     # The program file's Windows resources, as Explorer reads them.
     target_sources(quillet_shell_tests PRIVATE
@@ -93,6 +94,15 @@ if(BUILD_TESTING)
       COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
               -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
               -P ${CMAKE_CURRENT_LIST_DIR}/tests/ShellInstallCheck.cmake)
+  endif()
+
+  # The program on a real X server, driven by real keys (Xvfb, xdotool):
+  # typing at start-up, the first window's size, a refused "?" replacement.
+  if(NOT WIN32)
+    add_test(NAME quillet_x11_input
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/quillet-x11-test.sh
+              $<TARGET_FILE:Quillet> $<TARGET_FILE:quillet_exit_after_show>)
+    set_tests_properties(quillet_x11_input PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
 
   # The run command: display check first, no second configure, a private

@@ -171,6 +171,47 @@ TEST_F(DialogBuilderTest, EnterInAMultiLineEditWithoutWantReturnPressesTheDefaul
     EXPECT_EQ(notes[0].first, IDOK);
 }
 
+// A one-line static whose text runs wider than its rectangle (a wider font
+// than the template was drawn for) grows to its text. Into free space it
+// just runs on; where it would run under a control, that control and the
+// rest of its line move right by as much, nothing on other lines moves, and
+// the dialog widens to keep its right margin.
+TEST(DialogBuilderStatics, AStaticWiderThanItsRectangleGrowsAndPushesItsLine) {
+    constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
+    const DialogTemplate tmpl{
+        "Statics", 120, 60, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_SETFONT,
+        {
+            {-1, CtrlKind::Static, "A label whose text runs far beyond its box", 7, 7, 20, 8,
+             kShown | SS_LEFT},
+            {101, CtrlKind::Edit, nullptr, 30, 7, 40, 12, kShown | WS_BORDER | WS_TABSTOP},
+            {102, CtrlKind::PushButton, "Right", 80, 7, 33, 14, kShown | WS_TABSTOP},
+            {-1, CtrlKind::Static, "Free space at its right", 7, 30, 10, 8, kShown | SS_LEFT},
+            {103, CtrlKind::PushButton, "Below", 80, 40, 33, 14, kShown | WS_TABSTOP},
+        }};
+    const DialogBuilder builder(tmpl);
+    QWidget host;
+    builder.BuildControls(&host, [](int, UINT) {});
+    const QList<QLabel*> labels = host.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    auto at = [&](int id) { return AfxFindControl(&host, id)->geometry(); };
+
+    // Each label as wide as QLabel itself says its text needs, on one line.
+    for (const QLabel* label : labels) {
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_EQ(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    const int growth = labels[0]->width() - builder.MapX(20);
+    ASSERT_GT(growth, 0);
+    EXPECT_EQ(at(101).x(), builder.MapX(30) + growth);
+    EXPECT_EQ(at(102).x(), builder.MapX(80) + growth);
+    EXPECT_FALSE(labels[0]->geometry().intersects(at(101)));
+    EXPECT_EQ(at(101).size(), QSize(builder.MapX(40), builder.MapY(12)));   // moved, not resized
+    // The second label runs on into free space and pushes nothing.
+    EXPECT_GT(labels[1]->width(), builder.MapX(10));
+    EXPECT_EQ(at(103).x(), builder.MapX(80));
+    EXPECT_EQ(builder.ClientSize(), QSize(builder.MapX(120) + growth, builder.MapY(60)));
+}
+
 TEST_F(DialogBuilderTest, Screenshot) {
     const QString path = ScreenshotPath("core-test-dialog.png");
     QString error;

@@ -23,7 +23,9 @@ using MemoTipTest = QuilletViewTest;
 std::string TipOver(AfxListBox* list, int index) {
     // A tooltip goes a moment after it is told to.
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) {
+        return "(an earlier tooltip did not go)";
+    }
     const QModelIndex line = list->LineIndex(index);
     list->scrollTo(line);
     QCoreApplication::processEvents();

@@ -74,6 +74,10 @@ TEST_F(QuilletViewTest, SaveMemoAsksBeforeStoringCharactersTheCodePageLacks) {
         EXPECT_EQ(message.find("U+20AC"), std::string::npos) << message;
         if (c.memos.empty()) {
             EXPECT_EQ(View().m_editIndex, -1);
+            // The text as it would have been stored ("?" for each missing
+            // letter) is nowhere: the next exchange towards the editor (File
+            // New, File Open) shows what the view held before.
+            EXPECT_EQ(View().m_memoText.str(), "");
             EXPECT_EQ(QApplication::focusWidget(), Editor());   // back to the text
         }
     }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <optional>
 
@@ -152,6 +153,65 @@ TEST_F(ShellFileTest, OpenCancelledChangesNothing) {
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
     EXPECT_TRUE(RecentFiles(run).empty());
 }
+
+// Save Memo on a text holding characters code page 1252 lacks, answered No:
+// nothing of the text as it would have been stored ("Hi ???") may stay
+// behind. New and Open run the form's initial update, which shows the view's
+// copy of the editor's text again; that copy must still be what it was
+// before the refused Save Memo, and a Save Memo then asks nothing and stores
+// that.
+struct RefusedCase {
+    const char* name;
+    UINT command;      // ID_FILE_NEW or ID_FILE_OPEN
+    bool editing;      // a memo was selected before the typing
+};
+
+class RefusedText : public ShellFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedText, NothingOfItComesBackThroughNewOrOpen) {
+    const RefusedCase& c = GetParam();
+    const std::string file = MakeFile("notes.txt");
+    QuilletRun run;
+    ASSERT_TRUE(run.Activate());
+    if (c.editing) {
+        run.AddMemos({"kept"});
+        run.View()->SelectMemo(0);
+    }
+    const std::string before = c.editing ? "kept" : "";
+    QWidget* saveMemo = run.View()->GetDlgItem(IDC_SAVE_MEMO)->GetSafeHwnd();
+    QPlainTextEdit* editor = run.Editor();
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    // "Hi Жук", each key carrying its character, as such a keyboard sends them.
+    for (QChar ch : QString::fromUtf8("Hi \u0416\u0443\u043A")) {
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    AfxTest::AnswerNextMessageBox(IDNO);
+    QTest::mouseClick(saveMemo, Qt::LeftButton);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(run.Memos(), c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{});
+    EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("Hi \u0416\u0443\u043A"));
+    EXPECT_EQ(run.View()->m_memoText.str(), before);
+
+    // The user empties the editor and starts a new document or opens one.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    if (c.command == ID_FILE_OPEN) AfxTest::AnswerNextFileDialog(file);
+    run.Command(c.command);
+    EXPECT_EQ(editor->toPlainText().toStdString(), before);
+
+    QTest::mouseClick(saveMemo, Qt::LeftButton);
+    EXPECT_EQ(Messages().size(), 1u);   // nothing asked again
+    EXPECT_EQ(run.Memos(), c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{""});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, RefusedText,
+                         ::testing::Values(RefusedCase{"New", ID_FILE_NEW, false},
+                                           RefusedCase{"Open", ID_FILE_OPEN, false},
+                                           RefusedCase{"NewWhileEditing", ID_FILE_NEW, true},
+                                           RefusedCase{"OpenWhileEditing", ID_FILE_OPEN, true}),
+                         CaseName<RefusedCase>);
 
 TEST_F(ShellFileTest, NewKeepsEveryMemo) {
     QuilletRun run({MakeFile("first.txt")});

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Quillet on a real X server (Xvfb, 1280 x 1024) driven by real key presses
+# (xdotool), as a user drives it, for three faults first found that way:
+#  1. typing right after the window opens goes into the memo editor;
+#  2. the first window holds the whole form, without a scroll bar, at 100%
+#     and 150% (and is no larger than the screen at 200%, where the form
+#     cannot fit);
+#  3. a memo whose "?" replacement was refused at Save Memo does not come
+#     back into the editor through File New or File Open.
+# 1 and 3 are read back from the memo database file that Save File writes;
+# 2 from what quillet_exit_after_show reports of its first window.
+#
+#   quillet-x11-test.sh QUILLET QUILLET_EXIT_AFTER_SHOW
+# Exits 77 (skipped, saying why) when xvfb-run, xdotool or perl is missing.
+# Each Quillet runs with a drive C, profile and working folder of its own.
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 QUILLET QUILLET_EXIT_AFTER_SHOW" >&2; exit 2; }
+  for tool in xvfb-run xdotool perl; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # The exit code of the steps, not of xvfb-run's cleanup, decides.
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")" "$work"
+  exit $?
+fi
+
+quillet=$2
+report=$3
+work=$4
+# The real X server, whatever platform the test runner chose for others.
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_FONT_DPI
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Quillet in a fresh sandbox called $1 and waits for its main window,
+# which then gets the X input focus, as a window manager gives a new window.
+# Sets pid, run (the sandbox) and window.
+start() {
+  run=$work/$1
+  mkdir -p "$run/config" "$run/drive_c/Palm/UserA/ostrel" "$run/cwd"
+  (cd "$run/cwd" && exec env XDG_CONFIG_HOME="$run/config" QUILLET_DRIVE_C="$run/drive_c" \
+    "$quillet" >"$run/log" 2>&1) &
+  pid=$!
+  pids+=("$pid")
+  window=$(wait_window "^Untitled - Quillet$") || fail "$1: no main window (log: $(cat "$run/log"))"
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+}
+
+# Prints the id of the visible window titled like $1 once there is one.
+wait_window() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until no visible window is titled like $1.
+wait_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+keys() {
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
+
+# Quillet's message boxes bear its name; a "?" question must come, and be
+# answered No (its "&No" key), or must not come.
+answer_no() {
+  local box
+  box=$(wait_window "^Quillet$") || fail "$1: Save Memo did not ask about the letters"
+  xdotool key --window "$box" n
+  wait_gone "^Quillet$" || fail "$1: the question stayed open"
+  sleep 0.3
+}
+expect_no_question() {
+  sleep 0.5
+  if xdotool search --onlyvisible --name "^Quillet$" >/dev/null 2>&1; then fail "$1: Save Memo asked again"; fi
+}
+
+# The memo texts in the sandbox's memo database file, one a line.
+memos() {
+  perl -e 'open(my $f, "<", $ARGV[0]) or die "no memo file\n"; binmode $f; local $/; my $d = <$f>;
+           my $n = unpack("v", $d);
+           for my $i (0 .. $n - 1) {
+             my (undef, $len, $off) = unpack("v v V", substr($d, 2 + 8 * $i, 8));
+             print substr($d, $off, $len), "\n";
+           }' "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat"
+}
+
+# From the Save Memo button, Tab goes to STOP, the list, Delete Memo and
+# Save File.
+save_file_from_save_memo() {
+  keys Tab Tab Tab Tab space
+}
+
+quit() {
+  keys alt+f
+  keys x
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "Quillet did not end through File > Exit"
+}
+
+# --- 1. Typing at once goes into the editor -----------------------------------
+start typing
+xdotool type --delay 80 "abc"
+keys Tab space   # Save Memo
+save_file_from_save_memo
+[ "$(memos)" = "abc" ] || fail "typing at start-up: the memo file holds '$(memos)', not 'abc'"
+quit
+echo "quillet-x11: typing right after start-up went into the editor"
+
+# --- 2. The first window holds the form -----------------------------------------
+for scale in 1 1.5 2; do
+  line=$(QT_SCALE_FACTOR=$scale QUILLET_REPORT_FIRST_WINDOW=1 XDG_CONFIG_HOME=$work/report \
+    QUILLET_DRIVE_C=$work/report "$report")
+  read -r _ ax ay aw ah _ fx fy fw fh _ vw vh _ ow oh _ hbar vbar <<<"$line" ||
+    fail "scale $scale: no report ($line)"
+  if [ "$scale" = 2 ]; then
+    # 640 x 512 logical pixels cannot hold the form: the window keeps to the screen.
+    [ "$fw" -le "$aw" ] && [ "$fh" -le "$ah" ] || fail "scale 2: window larger than the screen: $line"
+  else
+    [ "$hbar $vbar" = "0 0" ] && [ "$vw $vh" = "$ow $oh" ] || fail "scale $scale: form not whole: $line"
+    [ "$fx" -ge "$ax" ] && [ $((fx + fw)) -le $((ax + aw)) ] && [ $((fy + fh)) -le $((ay + ah)) ] ||
+      fail "scale $scale: window off the screen: $line"
+  fi
+  echo "quillet-x11: scale $scale: $line"
+done
+
+# --- 3. A refused "?" replacement stays refused --------------------------------
+start refused
+touch "$run/cwd/notes.txt"
+for via in new open; do
+  # The focus is in the editor: at start-up, and again after No.
+  xdotool type --delay 120 "Hi Жук"
+  keys Tab space   # Save Memo asks: "?" for the letters code page 1252 lacks?
+  answer_no "$via"
+  keys ctrl+a Delete   # the user empties the editor
+  if [ "$via" = new ]; then
+    keys ctrl+n
+  else
+    keys ctrl+o
+    dialog=$(wait_window "^Open$") || fail "no Open dialog"
+    xdotool type --delay 40 "$run/cwd/notes.txt"
+    keys Return
+    # A completion list may take the first Return.
+    if xdotool search --onlyvisible --name "^Open$" >/dev/null 2>&1; then keys Return; fi
+    wait_window "^notes.txt - Quillet$" >/dev/null || fail "File > Open did not open notes.txt"
+  fi
+  keys Tab space   # Save Memo of what the editor shows now
+  expect_no_question "$via"
+  keys shift+Tab   # back to the editor
+done
+keys Tab   # to Save Memo
+save_file_from_save_memo
+stored=$(memos | od -An -c | tr -s ' ')
+[ "$(memos | wc -l)" -eq 2 ] && [ -z "$(memos | tr -d '\n')" ] ||
+  fail "after No, New and Open brought the text back: the memos stored are: $stored"
+quit
+echo "quillet-x11: a refused \"?\" replacement came back neither through File New nor File Open"
+echo "quillet-x11: all checks passed"
