@@ -84,7 +84,7 @@ if [ $have_wine -eq 1 ]; then emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$WINE")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DQT_MINGW_PREFIX="$qt" -DQT_HOST_PATH=/usr \
-  -DTOOLS_PARTS="MemoStore;MemoGenerator;MemoTool;Framework;Quillet;Defshift;Installer" \
+  -DTOOLS_PARTS="SafeFile;MemoStore;MemoGenerator;MemoTool;Framework;Quillet;Defshift;Installer" \
   -DTOOLS_BENCH=OFF "${launcher[@]}" "${emulator[@]}" >/dev/null
 cmake --build "$build" -j"${CI_WINDOWS_JOBS:-2}"
 

@@ -22,16 +22,23 @@ revision=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/src" "$work/folder"
-for file in MemoStore.h MemoStore.cpp AtomicFile.h AtomicFile.cpp DrivePath.h DrivePath.cpp \
-            MemoFileFormat.h ByteCoding.h; do
-  if [ -n "$revision" ]; then
-    git show "$revision:MemoStore/$file" > "$work/src/$file"
-  else
-    cp "MemoStore/$file" "$work/src/$file"
-  fi
+# The store's sources, and the file layer's (SafeFile/, or MemoStore/ in
+# revisions from before it had a folder of its own).
+for file in MemoStore.h MemoStore.cpp DrivePath.h DrivePath.cpp MemoFileFormat.h ByteCoding.h \
+            AtomicFile.h AtomicFile.cpp FileStatus.h SharedFolder.h SharedFolder.cpp \
+            GuardedOpen.h GuardedOpen.cpp CommandLine.h CommandLine.cpp; do
+  for folder in MemoStore SafeFile; do
+    if [ -n "$revision" ]; then
+      git show "$revision:$folder/$file" > "$work/src/$file" 2>/dev/null && break
+      rm -f "$work/src/$file"
+    elif [ -f "$folder/$file" ]; then
+      cp "$folder/$file" "$work/src/$file"
+      break
+    fi
+  done
 done
 g++ -std=c++20 -O2 -I"$work/src" -o "$work/driver" tools/memo-save/memo_save_driver.cpp \
-  "$work/src/MemoStore.cpp" "$work/src/AtomicFile.cpp" "$work/src/DrivePath.cpp"
+  $(ls "$work"/src/*.cpp)
 
 target="$work/folder/Ostrel.dat"
 "$work/driver" save "$target" &

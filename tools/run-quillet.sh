@@ -26,7 +26,7 @@ fi
 # needed; tools/test.sh turns the rest on in the same folder.
 if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOOLS_PARTS="MemoStore;MemoGenerator;Framework;Quillet" \
+    -DTOOLS_PARTS="SafeFile;MemoStore;MemoGenerator;Framework;Quillet" \
     -DBUILD_TESTING=OFF -DTOOLS_BENCH=OFF
 fi
 cmake --build "$build" --target Quillet
