@@ -71,29 +71,25 @@ FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& fil
     // A file to write is found link by link, each checked against the
     // shared-folder rule; the last step then follows no link, so one
     // planted after the look is not followed either.
-    std::string target = path;
-    bool noFollow = false;
-    if (purpose == OpenFor::Writing) {
-        if (FileStatus status = ResolveForWriting(path, WriteWay::kInPlace, target); !status) {
-            return status;
-        }
-        noFollow = true;
+    // A file to read is found the same way, with the rule for links alone.
+    std::string target;
+    const WriteWay way = purpose == OpenFor::Writing ? WriteWay::kInPlace : WriteWay::kReading;
+    if (FileStatus status = ResolveForWriting(path, way, target); !status) {
+        return status;
     }
 
     // O_NONBLOCK: opening a FIFO must not wait for its other end. No
     // O_TRUNC: nothing is emptied before it is known to be a regular file.
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     flags |= purpose == OpenFor::Reading ? O_RDONLY : (O_WRONLY | O_CREAT);
-    if (noFollow) {
-        flags |= O_NOFOLLOW;
-    }
+    flags |= O_NOFOLLOW;
     errno = 0;
     const int fd = open(target.c_str(), flags, 0644);
     if (fd < 0) {
         const int error = errno;
-        if (error == ELOOP && noFollow) {
+        if (error == ELOOP) {
             return FileStatus::Refused(path + ": it became a link while being opened; not "
-                                                  "followed, nothing was written");
+                                                  "followed");
         }
         if (error == ENXIO) {
             return notRegular;  // a FIFO (or socket) with nobody at the other end

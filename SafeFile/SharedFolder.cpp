@@ -45,7 +45,10 @@ FileStatus Judge(const std::string& path, const struct stat& entry, WriteWay way
     if (S_ISLNK(entry.st_mode) && !trusted) {
         return FileStatus::Refused(path +
                                    ": a link owned by someone else in a folder that everyone "
-                                   "may write to; not followed, nothing was written");
+                                   "may write to; not followed");
+    }
+    if (way == WriteWay::kReading) {
+        return FileStatus::Ok();
     }
     if (S_ISREG(entry.st_mode) && !trusted) {
         return FileStatus::Refused(path +

@@ -28,6 +28,8 @@
 enum class WriteWay {
     kReplace,  // a new copy renamed over the name: the old file itself is not written
     kInPlace,  // the file's own bytes are written (or it is emptied and refilled)
+    kReading,  // only read: just the rule for links applies (a planted link
+               // would choose what we read, and a FIFO there could hang us)
 };
 
 // Checks the entry at path itself (a final link is looked at, not followed)
@@ -42,7 +44,8 @@ FileStatus CheckSharedFolderEntry(const std::string& path, WriteWay way);
 FileStatus CheckOpenedEntry(const std::string& path, int fd, WriteWay way);
 
 // Follows the links at path, one at a time, checking each entry on the way
-// (CheckSharedFolderEntry), to the file that is to be written, which is
+// (CheckSharedFolderEntry), to the file that is to be written (or read, with
+// kReading), which is
 // stored in resolved (path itself when it is no link, or when nothing is
 // there yet). Fails after 40 links, as the kernel does.
 FileStatus ResolveForWriting(const std::string& path, WriteWay way, std::string& resolved);
