@@ -391,7 +391,7 @@ TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
 TEST_F(GeneratorRunTest, TheSourceIsFoundFromAWorkingFolderWithAnyName) {
     const std::filesystem::path before = std::filesystem::current_path();
     for (const char* name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
-                             "\xC5\x81\xC3\xB3d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
+                             "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
         SCOPED_TRACE(name);
         const std::u8string utf8(name, name + std::char_traits<char>::length(name));
         const std::filesystem::path folder = folder_ / std::filesystem::path(utf8);
