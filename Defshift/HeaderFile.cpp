@@ -1,5 +1,8 @@
 #include "HeaderFile.h"
 
+#include "AtomicFile.h"
+#include "SharedFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +15,8 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+
+#include "WidePath.h"
 #else
 #include <dirent.h>
 #include <signal.h>
@@ -37,20 +42,29 @@ constexpr const char* kUnconfirmedText =
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// A message of the file layer names the path first; Defshift's own message
+// already starts with it.
+std::string WithoutPath(const std::string& message, const std::string& path) {
+  const std::string prefix = path + ": ";
+  return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
 // ---- The few calls that differ between POSIX and Windows. ----
 
 #ifdef _WIN32
 
 using FileStat = struct _stat64;
 
+// Paths are UTF-8 inside the program and reach Windows through the wide
+// calls (WidePath.h), so a header in any folder is found.
 int StatPath(const std::string& path, FileStat* st) {
-  return _stat64(path.c_str(), st);
+  return _wstat64(WidePath(path).c_str(), st);
 }
 bool IsRegular(const FileStat& st) { return (st.st_mode & _S_IFREG) != 0; }
 bool AnyoneMayWrite(const FileStat& st) { return (st.st_mode & _S_IWRITE) != 0; }
 
 int OpenReadWrite(const std::string& path) {
-  return _open(path.c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+  return _wopen(WidePath(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
 }
 int FileStatOf(int fd, FileStat* st) { return _fstat64(fd, st); }
 
@@ -79,15 +93,16 @@ std::string WindowsErrorText(DWORD code) {
 // forward slashes, and the temporary file must land in the header's folder.
 // Windows has no symbolic links to resolve in the way POSIX headers use them.
 bool ResolvePath(const std::string& path, std::string* resolved, std::string* error) {
-  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  std::string full(needed, '\0');
-  const DWORD n = needed == 0 ? 0 : GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+  const std::wstring wide = WidePath(path);
+  const DWORD needed = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(needed, L'\0');
+  const DWORD n = needed == 0 ? 0 : GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
   if (n == 0 || n >= needed) {
     *error = "cannot resolve the header's path: " + WindowsErrorText(GetLastError());
     return false;
   }
   full.resize(n);
-  *resolved = full;
+  *resolved = Utf8Path(full);
   return true;
 }
 
@@ -101,7 +116,7 @@ int CreateTempFile(const std::string& target, std::string* name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     *name = target + ".defshift-" + std::to_string(_getpid()) + "-" +
             std::to_string(attempt) + ".tmp";
-    const int fd = _open(name->c_str(),
+    const int fd = _wopen(WidePath(*name).c_str(),
                          _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                          _S_IREAD | _S_IWRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -112,7 +127,7 @@ int CreateTempFile(const std::string& target, std::string* name) {
 // ReplaceFile keeps the header's attributes and access control list.
 bool ReplaceWith(const std::string& temp, const std::string& target,
                  std::string* error) {
-  if (ReplaceFileA(target.c_str(), temp.c_str(), nullptr,
+  if (ReplaceFileW(WidePath(target).c_str(), WidePath(temp).c_str(), nullptr,
                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     return true;
   }
@@ -120,7 +135,7 @@ bool ReplaceWith(const std::string& temp, const std::string& target,
   return false;
 }
 
-void RemoveFile(const std::string& name) { _unlink(name.c_str()); }
+void RemoveFile(const std::string& name) { _wunlink(WidePath(name).c_str()); }
 
 #else  // POSIX
 
@@ -530,18 +545,18 @@ void HeaderFile::CloseFolder() {
 
 bool HeaderFile::Open(const std::string& path, std::string* error) {
   path_ = path;
-  // The one resolution of the path. Whatever a link in it points to later,
-  // the run reads and replaces the file it leads to now.
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) {
-    *error = ErrnoText(errno);
+  // The one resolution of the path, link by link, each link and the header
+  // itself checked against the shared-folder rule (SharedFolder.h): in a
+  // sticky folder everyone may write to, someone else's link or file is
+  // refused. Whatever a link points to later, the run reads and replaces
+  // the file it leads to now.
+  std::string resolved;
+  if (const FileStatus status = ResolveForWriting(path, WriteWay::kInPlace, resolved); !status) {
+    *error = WithoutPath(status.message, path);
     return false;
   }
-  const std::string resolved = real;
-  std::free(real);
-  const auto slash = resolved.find_last_of('/');
-  folder_ = slash == 0 ? "/" : resolved.substr(0, slash);
-  name_ = resolved.substr(slash + 1);
+  folder_ = FolderOf(resolved);
+  name_ = NameOf(resolved);
   if (name_.empty()) {
     *error = "not a regular file";
     return false;
@@ -595,6 +610,13 @@ bool HeaderFile::Open(const std::string& path, std::string* error) {
   }
   if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
     *error = kMoved;
+    Close(nullptr);
+    return false;
+  }
+  // What was opened is judged once more, so a file planted between the
+  // look and the open is refused before a byte of it changes.
+  if (const FileStatus status = CheckOpenedEntry(resolved, fd_, WriteWay::kInPlace); !status) {
+    *error = WithoutPath(status.message, resolved);
     Close(nullptr);
     return false;
   }

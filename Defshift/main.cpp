@@ -11,6 +11,10 @@
 #include <csignal>
 #endif
 
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
 #include "DefshiftArguments.h"
 #include "ChangeConstant.h"
 #include "DefshiftExitStatus.h"
@@ -34,7 +38,13 @@ int main(int argc, char** argv) {
 #endif
   if (argc - 1 < kRequiredArguments) return kExitTooFewArguments;
 
-  const Request request = ParseCommandLine(argc, argv);
+  // UTF-8 on every system (CommandLine.h), so a header in a folder with any
+  // name is found on Windows too.
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<const char*> utf8{argv[0]};
+  for (const std::string& argument : arguments) utf8.push_back(argument.c_str());
+  const Request request =
+      ParseCommandLine(static_cast<int>(utf8.size()), utf8.data());
   if (const std::string why = CheckName(request.name); !why.empty()) {
     Complain(request.path, why);
     return kExitBadName;

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "AfxModal.h"
+#include "AfxPath.h"
 
 std::string AfxAllFilesFilter(AfxFileSystemKind system) {
     return system == AfxFileSystemKind::Windows ? "All Files (*.*)" : "All Files (*)";
@@ -84,7 +85,7 @@ bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& 
 
     const AfxModalFocusGuard focus;
     QFileDialog dialog(AfxModalOwner(), QString::fromStdString(title));
-    if (!startFolder.empty()) dialog.setDirectory(QString::fromLocal8Bit(startFolder.c_str()));
+    if (!startFolder.empty()) dialog.setDirectory(AfxPathToQString(startFolder.c_str()));
     dialog.setNameFilter(QString::fromStdString(AfxAllFilesFilter()));
     if (open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -95,10 +96,10 @@ bool AfxPromptFileName(bool open, const std::string& proposedName, std::string& 
         // The document asks itself, and truthfully, before it empties a file
         // that holds data; the dialog's own "replace?" would make it twice.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.selectFile(QString::fromLocal8Bit(proposedName.c_str()));
+        dialog.selectFile(AfxPathToQString(proposedName.c_str()));
     }
     AfxFitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    chosenPath = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    chosenPath = AfxPathFromQString(dialog.selectedFiles().constFirst());
     return !chosenPath.empty();
 }

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 
 QString AfxPathToQString(const char* localPath) {
-    return QString::fromLocal8Bit(localPath != nullptr ? localPath : "");
+    return QString::fromUtf8(localPath != nullptr ? localPath : "");
 }
 
-std::string AfxPathFromQString(const QString& path) { return path.toLocal8Bit().toStdString(); }
+std::string AfxPathFromQString(const QString& path) { return path.toUtf8().toStdString(); }
 
 std::string AfxAbsolutePath(const char* localPath) {
     if (localPath == nullptr || *localPath == '\0') return {};

@@ -16,11 +16,12 @@ AfxUiText AfxUiText::FromCp1252(std::string_view bytes) {
 }
 
 AfxUiText AfxUiText::FromPath(std::string_view path) {
-    return AfxUiText(QFile::decodeName(Bytes(path)));
+    return AfxUiText(QString::fromUtf8(Bytes(path)));
 }
 
 AfxUiText AfxUiText::FromSystem(std::string_view message) {
-    return AfxUiText(QString::fromLocal8Bit(Bytes(message)));
+    // Our messages are UTF-8, as the paths they name.
+    return AfxUiText(QString::fromUtf8(Bytes(message)));
 }
 
 AfxUiText AfxUiText::FromQString(QString text) {

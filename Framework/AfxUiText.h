@@ -3,10 +3,10 @@
 // The program handles three kinds of bytes, each with its own encoding:
 //  - its own texts and the memo texts: code page 1252, the handheld's
 //    character set (FromCp1252, and every string literal);
-//  - paths and file names: the system's file-name encoding, UTF-8 on Linux
+//  - paths and file names: UTF-8 on every system, as the file layer keeps them
 //    (FromPath);
 //  - messages of the system and of the storage code, which quote paths as
-//    they are and add the system's error texts (FromSystem).
+//    they are and add the system's error texts, in UTF-8 (FromSystem).
 // A message box takes only AfxUiText, and AfxUiText has no implicit way in
 // from a std::string or a char pointer. So a path cannot reach a message box
 // through the memo texts' code page by accident (which showed /home/zoë as

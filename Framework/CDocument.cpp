@@ -11,6 +11,7 @@
 #include "AfxFileDialog.h"
 #include "AfxModal.h"
 #include "AfxPath.h"
+#include "SharedFolder.h"
 #include "AfxRes.h"
 #include "AfxSaveFile.h"
 #include "CArchive.h"
@@ -29,7 +30,7 @@ END_MESSAGE_MAP()
 namespace {
 // A Qt error text in the local 8-bit encoding, as ReportFileError takes the
 // system's texts (AfxUiText::FromSystem decodes it back).
-std::string SystemErrorText(const QString& text) { return text.toLocal8Bit().toStdString(); }
+std::string SystemErrorText(const QString& text) { return text.toUtf8().toStdString(); }
 
 // A file nobody may write to counts as read-only even for a user (root)
 // whom the system would let write it anyway, like the read-only attribute.
@@ -130,6 +131,18 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     // The temporary file would replace a read-only file without asking.
     if (target.exists() && IsReadOnly(target)) {
         ReportFileError(lpszPathName, "the file is read-only", true);
+        return FALSE;
+    }
+    // A link or file someone else planted in a folder everyone may write to
+    // is refused before anything is written (SharedFolder.h), as every other
+    // save of the program does; QSaveFile would follow the link.
+    std::string resolved;
+    if (const FileStatus refused = ResolveForWriting(lpszPathName, WriteWay::kReplace, resolved);
+        !refused) {
+        const std::string prefix = std::string(lpszPathName) + ": ";
+        const std::string& why = refused.message;
+        ReportFileError(lpszPathName, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why,
+                        true);
         return FALSE;
     }
     std::unique_ptr<AfxSaveFile> file = AfxCreateSaveFile(target.filePath());

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "AfxKeys.h"
+#include "AfxPath.h"
 #include "AfxRes.h"
 #include "AfxResources.h"
 #include "CDocTemplate.h"
@@ -96,7 +97,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreate
 
     auto* window = new AfxFrameWidget(this);
     Attach(window, true);
-    window->setWindowTitle(FromLocal8Bit(m_strTitle));
+    window->setWindowTitle(AfxPathToQString(m_strTitle));
     window->resize(cs.cx > 0 && cs.cy > 0 ? QSize(cs.cx, cs.cy) : DefaultFrameSize());
     if (cs.x != 0 || cs.y != 0) window->move(cs.x, cs.y);
     LoadFrameIcon(nIDResource);
@@ -201,7 +202,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
         title = (m_dwStyle & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + m_strTitle
                                                : m_strTitle + " - " + doc->GetTitle();
     }
-    window->setWindowTitle(FromLocal8Bit(title));
+    window->setWindowTitle(AfxPathToQString(title));
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
@@ -243,7 +244,7 @@ void CFrameWnd::UpdateRecentFileItems(QMenu* pPopupMenu) {
     CWinApp* app = AfxGetApp();
     const CRecentFileList* list = app != nullptr ? app->GetRecentFileList() : nullptr;
     const int count = list == nullptr ? 0 : std::min(list->GetCount(), static_cast<int>(kMaxRecentFileItems));
-    for (int i = 0; i < count; ++i) texts.push_back(FromLocal8Bit(list->GetMenuText(i)));
+    for (int i = 0; i < count; ++i) texts.push_back(AfxPathToQString(list->GetMenuText(i)));
     const bool enabled = !texts.empty();
     if (texts.empty()) texts.push_back(FromLocal8Bit(m_strRecentFileText.c_str()));
 

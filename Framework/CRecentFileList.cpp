@@ -45,7 +45,7 @@ size_t RootLength(const std::string& path) {
 
 bool SamePath(const CString& a, const CString& b) {
 #ifdef _WIN32
-    return QString::fromLocal8Bit(a.c_str()).compare(QString::fromLocal8Bit(b.c_str()),
+    return AfxPathToQString(a.c_str()).compare(AfxPathToQString(b.c_str()),
                                                        Qt::CaseInsensitive) == 0;
 #else
     return a == b;
@@ -132,10 +132,10 @@ void CRecentFileList::Remove(int nIndex) {
 
 CString CRecentFileList::GetMenuText(int nIndex) const {
     const std::string& path = m_arrNames.at(static_cast<size_t>(nIndex)).str();
-    const QFileInfo info(QString::fromLocal8Bit(path.c_str()));
+    const QFileInfo info(AfxPathToQString(path.c_str()));
     std::string shown;
     if (info.absolutePath() == QDir::currentPath()) {
-        shown = info.fileName().toLocal8Bit().toStdString();
+        shown = AfxPathFromQString(info.fileName());
     } else {
         shown = AfxAbbreviateName(path, m_nMaxDisplayLength);
     }
@@ -151,7 +151,7 @@ void CRecentFileList::ReadList(const AfxProfileName& profile) {
     settings->beginGroup(QString::fromStdString(m_strSectionName));
     for (int i = 0; i < m_nSize; ++i) {
         const QString value = settings->value(EntryName(m_strEntryFormat, i + 1)).toString();
-        if (!value.isEmpty()) m_arrNames.emplace_back(value.toLocal8Bit().toStdString());
+        if (!value.isEmpty()) m_arrNames.emplace_back(AfxPathFromQString(value));
     }
 }
 
@@ -161,7 +161,7 @@ void CRecentFileList::WriteList(const AfxProfileName& profile) const {
     settings->beginGroup(QString::fromStdString(m_strSectionName));
     for (int i = 0; i < GetCount(); ++i) {
         settings->setValue(EntryName(m_strEntryFormat, i + 1),
-                           QString::fromLocal8Bit(m_arrNames[static_cast<size_t>(i)].c_str()));
+                           AfxPathToQString(m_arrNames[static_cast<size_t>(i)].c_str()));
     }
     settings->endGroup();
 }

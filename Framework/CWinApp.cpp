@@ -11,6 +11,7 @@
 
 #include "AfxFileDialog.h"
 #include "AfxModal.h"
+#include "AfxPath.h"
 #include "AfxPrinting.h"
 #include "AfxRes.h"
 #include "AfxResources.h"
@@ -63,10 +64,8 @@ CWinApp::~CWinApp() {
 void CWinApp::SetArguments(const std::vector<std::string>& arguments) {
     m_args.clear();
     if (!arguments.empty()) {
-        m_strExeName = QFileInfo(QString::fromLocal8Bit(arguments.front().c_str()))
-                           .completeBaseName()
-                           .toLocal8Bit()
-                           .toStdString();
+        m_strExeName = AfxPathFromQString(
+            QFileInfo(AfxPathToQString(arguments.front().c_str())).completeBaseName());
         m_args.assign(arguments.begin() + 1, arguments.end());
     }
     m_pszExeName = m_strExeName.c_str();
@@ -316,7 +315,7 @@ int AfxWinMain(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments()) {
-        arguments.push_back(argument.toLocal8Bit().toStdString());
+        arguments.push_back(AfxPathFromQString(argument));  // UTF-8, as every path
     }
     AfxWinInit(arguments);
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(AfxGetAppName()));

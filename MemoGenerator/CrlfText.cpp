@@ -5,21 +5,13 @@
 #include <cerrno>
 #include <system_error>
 
-std::string FileFailure(const std::string& path, const char* what, int error) {
-    std::string reason = path + ": " + what;
-    if (error != 0) {
-        reason += ": " + std::generic_category().message(error);
-    }
-    return reason;
-}
-
 // ---------------------------------------------------------------- CrlfReader
 
 CrlfReader::~CrlfReader() {
     Close();
 }
 
-MemoStatus CrlfReader::Open(const std::string& path) {
+FileStatus CrlfReader::Open(const std::string& path) {
     Close();
     path_ = path;
     readError_ = 0;
@@ -60,15 +52,15 @@ int CrlfReader::Get() {
     return c;
 }
 
-MemoStatus CrlfReader::Status() const {
+FileStatus CrlfReader::Status() const {
     if (readError_ != 0) {
-        return MemoStatus::Fail(FileFailure(path_, "cannot read", readError_));
+        return FileStatus::Fail(FileFailure(path_, "cannot read", readError_));
     }
-    return MemoStatus::Ok();
+    return FileStatus::Ok();
 }
 
-MemoStatus CrlfReader::Close() {
-    MemoStatus status = Status();
+FileStatus CrlfReader::Close() {
+    FileStatus status = Status();
     if (file_ != nullptr) {
         std::fclose(file_);  // nothing was written, so nothing can be lost here
         file_ = nullptr;
@@ -85,7 +77,7 @@ CrlfWriter::~CrlfWriter() {
     Close();
 }
 
-MemoStatus CrlfWriter::Open(const std::string& path) {
+FileStatus CrlfWriter::Open(const std::string& path) {
     Close();
     path_ = path;
     failure_.clear();
@@ -130,14 +122,14 @@ bool CrlfWriter::Write(std::string_view text) {
     return true;
 }
 
-MemoStatus CrlfWriter::Status() const {
+FileStatus CrlfWriter::Status() const {
     if (!failure_.empty()) {
-        return MemoStatus::Fail(failure_);
+        return FileStatus::Fail(failure_);
     }
-    return MemoStatus::Ok();
+    return FileStatus::Ok();
 }
 
-MemoStatus CrlfWriter::Flush() {
+FileStatus CrlfWriter::Flush() {
     if (file_ != nullptr && failure_.empty() && Drain()) {
         errno = 0;
         if (std::fflush(file_) != 0) {
@@ -147,7 +139,7 @@ MemoStatus CrlfWriter::Flush() {
     return Status();
 }
 
-MemoStatus CrlfWriter::Close() {
+FileStatus CrlfWriter::Close() {
     if (file_ == nullptr) {
         return Status();
     }
@@ -158,7 +150,7 @@ MemoStatus CrlfWriter::Close() {
     }
     file_ = nullptr;
     used_ = 0;
-    MemoStatus status = Status();
+    FileStatus status = Status();
     failure_.clear();
     return status;
 }

@@ -13,7 +13,7 @@
 //    other byte, a lone CR included, goes to the file unchanged.
 //
 // Reading a writer's output back with a reader gives exactly what was written.
-// Neither class throws; failures come back as a MemoStatus whose reason names
+// Neither class throws; failures come back as a FileStatus whose reason names
 // the file. Standard library only.
 #pragma once
 
@@ -36,7 +36,7 @@ public:
     // Opens path for reading, closing any file opened before; only a regular
     // file, and no link of someone else's in a shared folder (GuardedOpen.h).
     // On failure the reader stays closed and Get() gives EOF.
-    MemoStatus Open(const std::string& path);
+    FileStatus Open(const std::string& path);
 
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -46,11 +46,11 @@ public:
     int Get() override;
 
     // Ok unless a read error stopped the reading; the reason names the file.
-    MemoStatus Status() const;
+    FileStatus Status() const;
 
     // Closes the file (nothing happens when none is open). Reports a read
     // error met before, if any.
-    MemoStatus Close();
+    FileStatus Close();
 
     // The path given to the last Open.
     const std::string& Path() const { return path_; }
@@ -79,7 +79,7 @@ public:
     // writing; only a regular file, and no link of someone else's in a shared
     // folder (GuardedOpen.h). Closes any file opened before (its failures are
     // dropped: call Close first to see them).
-    MemoStatus Open(const std::string& path);
+    FileStatus Open(const std::string& path);
 
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -89,14 +89,14 @@ public:
     bool Write(std::string_view text);
 
     // Ok unless a write (or flush) has failed since Open.
-    MemoStatus Status() const;
+    FileStatus Status() const;
 
     // Pushes buffered bytes to the file; reports the first failure since Open.
-    MemoStatus Flush();
+    FileStatus Flush();
 
     // Flushes and closes the file, reporting the first failure since Open
     // (the close's own included). Nothing happens when no file is open.
-    MemoStatus Close();
+    FileStatus Close();
 
     const std::string& Path() const { return path_; }
 
@@ -114,5 +114,3 @@ private:
     std::size_t used_ = 0;
 };
 
-// "path: what: system reason", the form of every failure reason here.
-std::string FileFailure(const std::string& path, const char* what, int error);

@@ -46,25 +46,25 @@ private:
 };
 
 // Adds the failure of `more` (if any) to `all`, one reason per line.
-void Gather(MemoStatus& all, const MemoStatus& more) {
+void Gather(FileStatus& all, const FileStatus& more) {
     if (more) {
         return;
     }
     if (all) {
         all = more;
     } else {
-        all.reason += '\n';
-        all.reason += more.reason;
+        all.message += '\n';
+        all.message += more.message;
     }
 }
 
-MemoStatus CheckRange(const char* what, int value, int low, int high) {
+FileStatus CheckRange(const char* what, int value, int low, int high) {
     if (value < low || value > high) {
-        return MemoStatus::Fail(std::string(what) + " must lie between " + std::to_string(low) +
+        return FileStatus::Fail(std::string(what) + " must lie between " + std::to_string(low) +
                                 " and " + std::to_string(high) + ", not " + std::to_string(value) +
                                 ".");
     }
-    return MemoStatus::Ok();
+    return FileStatus::Ok();
 }
 
 }  // namespace
@@ -73,10 +73,10 @@ TestMemoRun::~TestMemoRun() {
     Close();
 }
 
-MemoStatus TestMemoRun::Open(const std::string& sourcePath, const std::string& idLogPath,
+FileStatus TestMemoRun::Open(const std::string& sourcePath, const std::string& idLogPath,
                              const std::string& memoLogPath) {
     Close();
-    MemoStatus status;
+    FileStatus status;
     Gather(status, source_.Open(sourcePath));
     Gather(status, idLog_.Open(idLogPath));
     Gather(status, memoLog_.Open(memoLogPath));
@@ -84,26 +84,33 @@ MemoStatus TestMemoRun::Open(const std::string& sourcePath, const std::string& i
     return status;
 }
 
-MemoStatus TestMemoRun::OpenDefaultFiles() {
+std::string TestMemoRun::DefaultSourcePath() {
     // The source lies in the working folder; its full path is what it opens
     // and what every message names, so a tester knows which folder was
     // searched (a program started from a desktop menu runs in the home folder).
     std::error_code error;
-    std::filesystem::path source = std::filesystem::absolute(RANDOM_SOURCE_FILE, error);
+    const std::filesystem::path source = std::filesystem::absolute(RANDOM_SOURCE_FILE, error);
     if (error) {
-        source = RANDOM_SOURCE_FILE;
+        return RANDOM_SOURCE_FILE;
     }
-    return Open(source.string(), MapWindowsPath(ID_LOG_FILE), MapWindowsPath(MEMO_LOG_FILE));
+    // UTF-8, as every path inside the program: string() would be the ANSI
+    // code page on Windows, which loses every letter it lacks.
+    const std::u8string utf8 = source.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
-MemoStatus TestMemoRun::Prepare(const FillParameters& params) {
+FileStatus TestMemoRun::OpenDefaultFiles() {
+    return Open(DefaultSourcePath(), MapWindowsPath(ID_LOG_FILE), MapWindowsPath(MEMO_LOG_FILE));
+}
+
+FileStatus TestMemoRun::Prepare(const FillParameters& params) {
     if (!openStatus_) {
         return openStatus_;
     }
     if (used_) {
-        return MemoStatus::Fail("This run has already been prepared.");
+        return FileStatus::Fail("This run has already been prepared.");
     }
-    MemoStatus range;
+    FileStatus range;
     Gather(range, CheckRange("The number of memos", params.numMemos, MIN_NUM_MEMOS, MAX_NUM_MEMOS));
     Gather(range, CheckRange("The size of each memo", params.memoSize, MIN_MEMO_SIZE, MAX_MEMO_SIZE));
     Gather(range, CheckRange("The number of differences", params.numDiffs, MIN_NUM_DIFFS,
@@ -112,7 +119,7 @@ MemoStatus TestMemoRun::Prepare(const FillParameters& params) {
         return range;
     }
     if (TooManyCharacters(params.numMemos, params.memoSize)) {
-        return MemoStatus::Fail(TOO_MANY_CHARACTERS_MESSAGE);
+        return FileStatus::Fail(TOO_MANY_CHARACTERS_MESSAGE);
     }
     used_ = true;
 
@@ -128,33 +135,33 @@ MemoStatus TestMemoRun::Prepare(const FillParameters& params) {
         }
         characters_.push_back(static_cast<char>(static_cast<unsigned char>(c)));
     }
-    if (MemoStatus read = source_.Status(); !read) {
+    if (FileStatus read = source_.Status(); !read) {
         characters_.clear();
         return read;
     }
     if (static_cast<long long>(characters_.size()) < needed) {
         const std::size_t held = characters_.size();
         characters_.clear();
-        return MemoStatus::Fail(
+        return FileStatus::Fail(
             source_.Path() + ": too short: it holds " + std::to_string(held) + " characters, and " +
             std::to_string(params.numMemos) + " memos of " + std::to_string(params.memoSize) +
             " characters need " + std::to_string(needed) + ".");
     }
     params_ = params;
     prepared_ = true;
-    return MemoStatus::Ok();
+    return FileStatus::Ok();
 }
 
-MemoStatus TestMemoRun::Generate(MemoTable& table, int& count,
+FileStatus TestMemoRun::Generate(MemoTable& table, int& count,
                                  const std::function<void(int)>& onKept) {
     if (!prepared_) {
-        return MemoStatus::Fail("Nothing to generate: the run has not been prepared.");
+        return FileStatus::Fail("Nothing to generate: the run has not been prepared.");
     }
     const int N = params_.numMemos;
     const int S = params_.memoSize;
     const int D = params_.numDiffs;
     if (count < 0 || count > MAX_MEMOS || KeptMemoCount(N, D) > MAX_MEMOS - count) {
-        return MemoStatus::Fail("The generated memos do not fit in the table.");
+        return FileStatus::Fail("The generated memos do not fit in the table.");
     }
     prepared_ = false;
 
@@ -172,7 +179,7 @@ MemoStatus TestMemoRun::Generate(MemoTable& table, int& count,
         char* copy = new (std::nothrow) char[length + 1];
         if (copy == nullptr) {
             characters_.clear();
-            return MemoStatus::Fail("Out of memory after " + std::to_string(k) +
+            return FileStatus::Fail("Out of memory after " + std::to_string(k) +
                                     " generated memos.");
         }
         std::memcpy(copy, text, length + 1);
@@ -188,15 +195,15 @@ MemoStatus TestMemoRun::Generate(MemoTable& table, int& count,
         ++count;
     }
     characters_.clear();
-    return MemoStatus::Ok();
+    return FileStatus::Ok();
 }
 
-MemoStatus TestMemoRun::Close() {
-    MemoStatus status;
+FileStatus TestMemoRun::Close() {
+    FileStatus status;
     Gather(status, idLog_.Close());
     Gather(status, memoLog_.Close());
     source_.Close();  // a read error was Prepare's to report, and reading loses nothing
-    openStatus_ = MemoStatus::Fail("the run's files are not open");
+    openStatus_ = FileStatus::Fail("the run's files are not open");
     characters_.clear();
     prepared_ = false;
     used_ = false;

@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "ByteCoding.h"
 #include "DrivePath.h"
+#include "GuardedOpen.h"
 #include "MemoFileFormat.h"
 
 namespace {
@@ -125,15 +126,15 @@ std::string MemoFilePath() {
 // ---------------------------------------------------------------------------
 // Writing
 
-MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table) {
+FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table) {
     return WriteMemoFile(path, count, table, SystemFileOps());
 }
 
-MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, FileOps& ops) {
+FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, FileOps& ops) {
     using namespace memofile;
     const std::string where = std::string(path) + ": ";
     if (count < 0 || count > kMaxCount) {
-        return MemoStatus::Fail(where + "cannot save " + std::to_string(count) +
+        return FileStatus::Fail(where + "cannot save " + std::to_string(count) +
                                 " memos; the file holds 0 to " + std::to_string(kMaxCount));
     }
     const auto n = static_cast<std::size_t>(count);
@@ -162,7 +163,7 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
         for (std::size_t i = 0; i < n; ++i) {
             const char* text = table[i].text.get();
             if (text == nullptr) {
-                return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) +
+                return FileStatus::Fail(where + "memo " + std::to_string(i + 1) +
                                         " has no text; nothing was saved");
             }
             if (i + 1 < n) {
@@ -172,7 +173,7 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
             }
             const std::size_t length = std::strlen(text);
             if (length > kMaxTextLength) {
-                return MemoStatus::Fail(where + "memo " + std::to_string(i + 1) + " is " +
+                return FileStatus::Fail(where + "memo " + std::to_string(i + 1) + " is " +
                                         std::to_string(length) + " bytes long; a memo holds at most " +
                                         std::to_string(kMaxTextLength) + ", nothing was saved");
             }
@@ -191,18 +192,9 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
         }
         ranges.front().size = imageEnd;
 
-        std::string reason;
-        switch (ReplaceFileContents(path, ranges.data(), ranges.size(), ops, reason)) {
-        case ReplaceOutcome::Replaced:
-            return MemoStatus::Ok();
-        case ReplaceOutcome::Unconfirmed:
-            return MemoStatus::Unconfirmed(std::move(reason));
-        case ReplaceOutcome::Failed:
-            break;
-        }
-        return MemoStatus::Fail(std::move(reason));
+        return ReplaceFileContents(path, ranges.data(), ranges.size(), ops);
     } catch (const std::bad_alloc&) {
-        return MemoStatus::Fail(where + "not enough memory to save; nothing was written");
+        return FileStatus::Fail(where + "not enough memory to save; nothing was written");
     }
 }
 
@@ -277,7 +269,7 @@ private:
 
 int PositionalFile::Open(const char* path) {
     errno = 0;
-    file_ = std::fopen(path, "rb");
+    file_ = OpenStream(path, "rb");
     if (file_ == nullptr) {
         return errno != 0 ? errno : EIO;
     }
@@ -458,14 +450,14 @@ private:
 // Fills table from slot 0 on with the memos of the memo database in file.
 // Slots past those it fills are not touched. Returns how many it filled.
 int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
-                   MemoStatus& diagnosis) {
+                   FileStatus& diagnosis) {
     using namespace memofile;
-    diagnosis = MemoStatus::Ok();
+    diagnosis = FileStatus::Ok();
     std::size_t fileSize = file.Size();
     std::size_t filled = 0;
 
     auto readFailure = [&] {
-        diagnosis = MemoStatus::Fail(where + "cannot read: " + std::strerror(errno));
+        diagnosis = FileStatus::Fail(where + "cannot read: " + std::strerror(errno));
         return static_cast<int>(filled);
     };
 
@@ -480,16 +472,16 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
         }
         const auto have = static_cast<std::size_t>(got);
         if (have == 0) {
-            diagnosis = MemoStatus::Fail(where + "the file is empty");
+            diagnosis = FileStatus::Fail(where + "the file is empty");
             return 0;
         }
         if (have < kHeaderSize) {
-            diagnosis = MemoStatus::Fail(where + "the file ends inside the memo count");
+            diagnosis = FileStatus::Fail(where + "the file ends inside the memo count");
             return 0;
         }
         const int count = bytecoding::DecodeSigned16(index.get() + kCountOffset);
         if (count < 0 || count > kMaxCount) {
-            diagnosis = MemoStatus::Fail(where + "the memo count is " + std::to_string(count) +
+            diagnosis = FileStatus::Fail(where + "the memo count is " + std::to_string(count) +
                                          "; a file holds 0 to " + std::to_string(kMaxCount));
             return 0;
         }
@@ -558,13 +550,13 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
                     " (the file has " + std::to_string(fileSize) + " bytes)";
         }
         if (!fault.empty()) {
-            diagnosis = MemoStatus::Fail(std::move(fault));
+            diagnosis = FileStatus::Fail(std::move(fault));
         }
         return static_cast<int>(filled);
     } catch (const std::bad_alloc&) {
         FreeMemoTexts(table);
         ResetMemoTable(table);
-        diagnosis = MemoStatus::Fail(where + "not enough memory to read the file");
+        diagnosis = FileStatus::Fail(where + "not enough memory to read the file");
         return 0;
     }
 }
@@ -572,23 +564,23 @@ int ReadFromSource(MemoTable& table, ByteSource& file, const std::string& where,
 }  // namespace
 
 int ReadMemoFile(MemoTable& table, const char* path) {
-    MemoStatus ignored;
+    FileStatus ignored;
     return ReadMemoFile(table, path, ignored);
 }
 
-int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
+int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis) {
     ResetMemoTable(table);  // releases the texts too, in the same pass
-    diagnosis = MemoStatus::Ok();
+    diagnosis = FileStatus::Ok();
     const std::string where = std::string(path) + ": ";
 
     PositionalFile file;
     if (const int error = file.Open(path); error != 0) {
         if (error == ENOENT) {
-            diagnosis = MemoStatus::Missing(where + "no such file");
+            diagnosis = FileStatus::Missing(where + "no such file");
         } else if (error == ENODEV) {
-            diagnosis = MemoStatus::Fail(where + "not a regular file");
+            diagnosis = FileStatus::Fail(where + "not a regular file");
         } else {
-            diagnosis = MemoStatus::Fail(where + "cannot open: " + std::strerror(error));
+            diagnosis = FileStatus::Fail(where + "cannot open: " + std::strerror(error));
         }
         return 0;
     }
@@ -596,7 +588,7 @@ int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis) {
 }
 
 int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
-                  MemoStatus& diagnosis) {
+                  FileStatus& diagnosis) {
     MemorySource bytes(data, size);
     return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
 }

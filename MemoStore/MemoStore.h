@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "FileStatus.h"
+
 constexpr int MAX_MEMOS = 10000;
 
 // Folder and file name of the memo database, exactly as the handheld's
@@ -31,25 +33,12 @@ struct MemoEntry {
 
 using MemoTable = std::array<MemoEntry, MAX_MEMOS>;
 
-// Result of a file operation: ok, or a reason fit to show the user.
-// `missing` tells a file that is simply not there (the window stays silent:
-// there is nothing saved yet) from one that is there but damaged or unreadable
-// (the window shows the reason).
-// `unconfirmed` marks a save that did replace the file, but whose last step
-// (syncing the folder after the rename) failed: the memos are saved, yet may
-// not be on disk if the power fails now. It is not ok, so a caller that does
-// not look at it still reports a problem; one that does can say what is true.
-struct MemoStatus {
-    bool ok = true;
-    std::string reason;
-    bool missing = false;
-    bool unconfirmed = false;
-    explicit operator bool() const { return ok; }
-    static MemoStatus Ok() { return {}; }
-    static MemoStatus Fail(std::string why) { return {false, std::move(why)}; }
-    static MemoStatus Missing(std::string why) { return {false, std::move(why), true}; }
-    static MemoStatus Unconfirmed(std::string why) { return {false, std::move(why), false, true}; }
-};
+// Results of file operations are FileStatus (FileStatus.h): a code and a
+// message fit to show the user. kMissing tells a file that is simply not
+// there (the window stays silent: nothing is saved yet) from one that is
+// there but damaged or unreadable; kUnconfirmed marks a save that did replace
+// the file but whose folder sync failed; kRefused a target that a shared
+// folder makes unsafe (SharedFolder.h). Only kOk is ok.
 
 // Identifier of a text (bytes before its NUL): 151..32598.
 uint16_t ComputeMemoId(const char* text);
@@ -98,12 +87,12 @@ std::string MemoFilePath();
 //  - The bytes of a successful save are exactly the file format
 //    (MemoFileFormat.h): texts right after the index, in index order.
 // The table is only read, during the call.
-MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table);
+FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table);
 
 // The same, with every file-system step going through ops (AtomicFile.h), so
 // a test can make any one of them fail. ops is used only during the call.
 class FileOps;
-MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, FileOps& ops);
+FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, FileOps& ops);
 
 // Empties the table, then fills it from the file at path. Returns the number
 // of slots filled (0 for a file that cannot be opened); the caller makes it
@@ -128,7 +117,7 @@ MemoStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 // is no file at path, which a caller may treat as "nothing saved yet"; not ok
 // with a reason for a file that is damaged or cannot be read.
 int ReadMemoFile(MemoTable& table, const char* path);
-int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis);
+int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis);
 
 // The same reader over a memo database held in memory (size bytes at data,
 // read only during the call); name stands for the file in the diagnosis.
@@ -138,7 +127,7 @@ int ReadMemoFile(MemoTable& table, const char* path, MemoStatus& diagnosis);
 // used with ClearMemoSlots, and need not walk all MAX_MEMOS slots per read.
 // `missing` is never set.
 int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
-                  MemoStatus& diagnosis);
+                  FileStatus& diagnosis);
 
 // Releases the texts of slots 0..count-1 and marks them empty (count is
 // clamped to 0..MAX_MEMOS); the other slots are not looked at.

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Console.h"
+#include "GuardedOpen.h"
 #include "MemoToolExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
@@ -36,7 +37,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     }
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        path == "-" ? stdin : std::fopen(path.c_str(), "rb"), CloseUnlessStdin);
+        path == "-" ? stdin : OpenStream(path, "rb"), CloseUnlessStdin);
     if (!file) {
         const int error = errno;
         reason = path + (error == ENOENT ? std::string(": no such file")
@@ -101,9 +102,9 @@ int RunCreate(const Request& request) {
         }
         AppendMemo(memo.text.c_str(), id, count, *table);
     }
-    if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
-        Complain(saved.reason);
-        return saved.unconfirmed ? kExitUnconfirmed : kExitTrouble;
+    if (const FileStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
+        Complain(saved.message);
+        return saved.unconfirmed() ? kExitUnconfirmed : kExitTrouble;
     }
     if (recomputed > 0) {
         // Not a failure (identifiers follow the texts unless asked), but a

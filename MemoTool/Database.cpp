@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "GuardedOpen.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +31,7 @@ Database LoadDatabase(const std::string& path) {
         return db;
     }
     errno = 0;
-    if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* probe = OpenStream(path, "rb")) {
         std::fclose(probe);
     } else {
         const int error = errno;
@@ -42,14 +44,14 @@ Database LoadDatabase(const std::string& path) {
         db.reason = path + ": not enough memory to read the file";
         return db;
     }
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     db.count = ReadMemoFile(*db.table, path.c_str(), diagnosis);
     if (diagnosis) {
         db.state = Readable::kSound;
     } else {
         // Gone between the probe and the read: as unreadable as before it.
-        db.state = diagnosis.missing ? Readable::kUnreadable : Readable::kDamaged;
-        db.reason = diagnosis.reason;
+        db.state = diagnosis.missing() ? Readable::kUnreadable : Readable::kDamaged;
+        db.reason = diagnosis.message;
     }
     return db;
 }

@@ -31,29 +31,29 @@ int RunGenerate(const Request& request) {
     // emptied whatever follows), then the source is read in full, then the
     // memos are generated and the logs closed.
     TestMemoRun run;
-    if (const MemoStatus opened = run.Open(request.source, request.idLog, request.memoLog); !opened) {
-        Complain(opened.reason);
+    if (const FileStatus opened = run.Open(request.source, request.idLog, request.memoLog); !opened) {
+        Complain(opened.message);
         run.Close();
         return kExitTrouble;
     }
-    if (const MemoStatus prepared = run.Prepare(fill); !prepared) {
-        Complain(prepared.reason);
+    if (const FileStatus prepared = run.Prepare(fill); !prepared) {
+        Complain(prepared.message);
         run.Close();
         return kExitSourceUnusable;
     }
     int count = 0;
-    if (const MemoStatus generated = run.Generate(*table, count, {}); !generated) {
-        Complain(request.out + ": " + generated.reason + " Nothing was saved.");
+    if (const FileStatus generated = run.Generate(*table, count, {}); !generated) {
+        Complain(request.out + ": " + generated.message + " Nothing was saved.");
         run.Close();
         return kExitTrouble;
     }
-    const MemoStatus logs = run.Close();
+    const FileStatus logs = run.Close();
 
     // Save File: the kept memos, through the store's atomic save.
-    if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
-        Complain(saved.reason);
-        if (!logs) Complain(logs.reason);
-        return saved.unconfirmed ? kExitUnconfirmed : kExitTrouble;
+    if (const FileStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
+        Complain(saved.message);
+        if (!logs) Complain(logs.message);
+        return saved.unconfirmed() ? kExitUnconfirmed : kExitTrouble;
     }
     Output out(stdout);
     out.Buffer() += request.out + ": " + MemoCount(count) + " saved (" +
@@ -63,7 +63,7 @@ int RunGenerate(const Request& request) {
     const bool told = out.Finish(failure);
     if (!told) Complain(failure);
     if (!logs) {
-        Complain(logs.reason);
+        Complain(logs.message);
         return kExitLogFailed;
     }
     return told ? kExitOk : kExitTrouble;

@@ -2,6 +2,7 @@
 // line. See MemoToolArguments.h for the commands and MemoToolExitStatus.h for
 // what the exit status tells.
 #include "MemoToolArguments.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "MemoToolExitStatus.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     // Listings are the same bytes on every system: no LF becomes CR LF.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     Request request;
     ArgumentError error;
     if (!ParseArguments(args, request, error)) {

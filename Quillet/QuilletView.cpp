@@ -230,27 +230,27 @@ void CQuilletView::OnDeleteMemo() {
 
 void CQuilletView::OnSaveFile() {
     const std::string path = MemoFilePath();
-    const MemoStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos, *m_fileOps);
+    const FileStatus saved = WriteMemoFile(path.c_str(), m_memoCount, m_memos, *m_fileOps);
     // Only the folder sync after the rename failed: the memos are in the
     // file, and the user must not be told otherwise.
     if (!saved) {
-        const AfxUiText what = saved.unconfirmed
+        const AfxUiText what = saved.unconfirmed()
                                    ? AfxUiText("Save File saved the memos, but they may not be on disk yet.")
                                    : AfxUiText("Save File could not save the memos.");
-        ReportFailure(what, saved.reason + ".");
+        ReportFailure(what, saved.message + ".");
     }
 }
 
 void CQuilletView::OnLoadFile() {
     const std::string path = MemoFilePath();
     ClearMemoList();
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     m_memoCount = ReadMemoFile(m_memos, path.c_str(), diagnosis);
     for (int i = 0; i < m_memoCount; ++i) ShowMemoLine(i);
     // No file yet is the normal state before the first Save File: silent.
-    if (!diagnosis && !diagnosis.missing) {
+    if (!diagnosis && !diagnosis.missing()) {
         AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +
-                          AfxUiText::FromSystem(diagnosis.reason) + ".\n\n" +
+                          AfxUiText::FromSystem(diagnosis.message) + ".\n\n" +
                           MemosLoadedSentence(m_memoCount),
                       MB_OK | MB_ICONEXCLAMATION);
     }
@@ -261,8 +261,8 @@ void CQuilletView::OnFillInData() {
     TestMemoRun run;
     // The files open before the dialog shows, so both logs are empty
     // whatever happens next, as testers comparing them expect.
-    if (const MemoStatus opened = run.OpenDefaultFiles(); !opened) {
-        ReportFailure("Fill In Data cannot run: a file did not open.", opened.reason);
+    if (const FileStatus opened = run.OpenDefaultFiles(); !opened) {
+        ReportFailure("Fill In Data cannot run: a file did not open.", opened.message);
     } else {
         dialog.m_numMemos = DEFAULT_NUM_MEMOS;
         dialog.m_memoSize = DEFAULT_MEMO_SIZE;
@@ -271,21 +271,21 @@ void CQuilletView::OnFillInData() {
             const FillParameters params{dialog.m_numMemos, dialog.m_memoSize, dialog.m_numDiffs};
             if (TooManyCharacters(params.numMemos, params.memoSize)) {
                 AfxMessageBox(AfxUiText::FromCp1252(TOO_MANY_CHARACTERS_MESSAGE), MB_OKCANCEL);
-            } else if (const MemoStatus prepared = run.Prepare(params); !prepared) {
+            } else if (const FileStatus prepared = run.Prepare(params); !prepared) {
                 // Found before the view is emptied: the old memos stay.
-                ReportFailure("Fill In Data generated nothing.", prepared.reason);
+                ReportFailure("Fill In Data generated nothing.", prepared.message);
             } else {
                 ClearMemoList();
                 FreeMemoTexts(m_memos);
                 ResetMemoState();
-                const MemoStatus generated =
+                const FileStatus generated =
                     run.Generate(m_memos, m_memoCount, [this](int k) { ShowMemoLine(k); });
-                if (!generated) ReportFailure("Fill In Data stopped early.", generated.reason);
+                if (!generated) ReportFailure("Fill In Data stopped early.", generated.message);
             }
         }
     }
-    if (const MemoStatus closed = run.Close(); !closed) {
-        ReportFailure("Fill In Data could not write its logs.", closed.reason);
+    if (const FileStatus closed = run.Close(); !closed) {
+        ReportFailure("Fill In Data could not write its logs.", closed.message);
     }
 }
 

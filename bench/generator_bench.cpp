@@ -89,7 +89,7 @@ void BM_FillInData(benchmark::State& state) {
     auto table = std::make_unique<MemoTable>();
     for (auto _ : state) {
         TestMemoRun run;
-        MemoStatus status = run.Open(f.source, f.idLog, f.memoLog);
+        FileStatus status = run.Open(f.source, f.idLog, f.memoLog);
         if (status) {
             status = run.Prepare({kMemos, kMemoSize, 0});
         }
@@ -99,9 +99,9 @@ void BM_FillInData(benchmark::State& state) {
             ResetMemoTable(*table);
             status = run.Generate(*table, count, [](int k) { benchmark::DoNotOptimize(k); });
         }
-        const MemoStatus closed = run.Close();
+        const FileStatus closed = run.Close();
         if (!status || !closed || count != kMemos) {
-            state.SkipWithError(status ? closed.reason.c_str() : status.reason.c_str());
+            state.SkipWithError(status ? closed.message.c_str() : status.message.c_str());
             break;
         }
     }

@@ -286,7 +286,7 @@ void BM_GenerateBare(benchmark::State& state) {
     auto table = std::make_unique<MemoTable>();
     for (auto _ : state) {
         TestMemoRun run;
-        MemoStatus status = run.OpenDefaultFiles();
+        FileStatus status = run.OpenDefaultFiles();
         if (status) status = run.Prepare({kMemos, kFillSize, 0});
         int count = 0;
         if (status) {
@@ -294,7 +294,7 @@ void BM_GenerateBare(benchmark::State& state) {
             ResetMemoTable(*table);
             status = run.Generate(*table, count, {});
         }
-        if (const MemoStatus closed = run.Close(); status && !closed) status = closed;
+        if (const FileStatus closed = run.Close(); status && !closed) status = closed;
         if (!status || count != kMemos) {
             state.SkipWithError("the bare run failed");
             break;

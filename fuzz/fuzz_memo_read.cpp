@@ -106,7 +106,7 @@ void Check(bool condition, const char* what) {
 
 // Whether the real file reader agrees with the one over memory.
 void CheckTheFileReader(Scratch& s, const uint8_t* data, std::size_t size, int count,
-                        const MemoStatus& diagnosis) {
+                        const FileStatus& diagnosis) {
     std::FILE* file = std::fopen(s.input.c_str(), "wb");
     if (file == nullptr) {
         return;
@@ -116,10 +116,10 @@ void CheckTheFileReader(Scratch& s, const uint8_t* data, std::size_t size, int c
     if (!written) {
         return;
     }
-    MemoStatus fromFile;
+    FileStatus fromFile;
     Check(ReadMemoFile(*s.fromFile, s.input.c_str(), fromFile) == count,
           "the file reader and the memory reader disagree on the count");
-    Check(fromFile.ok == diagnosis.ok && !fromFile.missing,
+    Check(fromFile.ok() == diagnosis.ok() && !fromFile.missing(),
           "the file reader and the memory reader disagree on the diagnosis");
     ClearMemoSlots(*s.fromFile, count);
 }
@@ -130,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Scratch& s = Shared();
     const char* bytes = reinterpret_cast<const char*>(data);
 
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     const int count = ReadMemoBytes(*s.table, "input", bytes, size, diagnosis);
     Check(count >= 0 && count <= MAX_MEMOS, "count out of range");
-    Check(!diagnosis.missing, "bytes in memory reported missing");
-    Check(diagnosis.ok || !diagnosis.reason.empty(), "a failure without a reason");
+    Check(!diagnosis.missing(), "bytes in memory reported missing");
+    Check(diagnosis.ok() || !diagnosis.message.empty(), "a failure without a reason");
     const auto n = static_cast<std::size_t>(count);
     for (std::size_t i = 0; i < n; ++i) {
         const char* text = (*s.table)[i].text.get();
@@ -149,11 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
               "a slot past the count was filled");
     }
 
-    const MemoStatus saved = WriteMemoFile("saved", count, *s.table, s.ops);
-    Check(saved.ok, "what was read cannot be saved");
-    MemoStatus again;
+    const FileStatus saved = WriteMemoFile("saved", count, *s.table, s.ops);
+    Check(saved.ok(), "what was read cannot be saved");
+    FileStatus again;
     Check(ReadMemoBytes(*s.again, "saved", s.ops.saved.data(), s.ops.saved.size(), again) == count &&
-              again.ok,
+              again.ok(),
           "a saved file does not read back whole");
     for (std::size_t i = 0; i < n; ++i) {
         Check((*s.table)[i].id == (*s.again)[i].id, "an id changed through a save");

@@ -2,10 +2,10 @@
 # and writer and the building of memo texts from whatever a random source
 # holds. The sources are compiled here with the fuzzer's instrumentation; a
 # fuzz build lists only this folder in TOOLS_PARTS.
+include(${PROJECT_SOURCE_DIR}/SafeFile/safe_file_sources.cmake)
 add_fuzz_target(fuzz_generator_text
   ${CMAKE_CURRENT_LIST_DIR}/generator_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/MemoGenerator/CrlfText.cpp
-  ${PROJECT_SOURCE_DIR}/MemoGenerator/GuardedOpen.cpp
   ${PROJECT_SOURCE_DIR}/MemoGenerator/TestMemoGenerator.cpp
-  ${PROJECT_SOURCE_DIR}/MemoStore/AtomicFile.cpp
-  INCLUDES ${PROJECT_SOURCE_DIR}/MemoGenerator ${PROJECT_SOURCE_DIR}/MemoStore)
+  ${SAFE_FILE_SOURCES}
+  INCLUDES ${PROJECT_SOURCE_DIR}/MemoGenerator ${PROJECT_SOURCE_DIR}/MemoStore ${SAFE_FILE_DIR})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy) over the folders that use only
-# the standard library: MemoStore, MemoGenerator, MemoTool, Defshift and
+# the standard library: SafeFile, CodePage, MemoStore, MemoGenerator, MemoTool, Defshift and
 # Installer, their programs and libraries (not their tests, which are
 # GoogleTest code). Fails on any finding, and prints how long it took.
 #
@@ -49,7 +49,7 @@ import json, re
 seen = set()
 for entry in json.load(open("build-tidy/compile_commands.json")):
     path = entry["file"]
-    if re.search(r"/(MemoStore|MemoGenerator|MemoTool|Defshift|Installer)/(?!tests/)[^/]+\.cpp$", path):
+    if re.search(r"/(SafeFile|CodePage|MemoStore|MemoGenerator|MemoTool|Defshift|Installer)/(?!tests/)[^/]+\.cpp$", path):
         seen.add(path)
 print("\n".join(sorted(seen)))
 PY

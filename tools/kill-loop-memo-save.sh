@@ -58,8 +58,10 @@ else
   cmake --build "$work/tree-build" --target memo_store >/dev/null
   library=$(find "$work/tree-build" -name 'libmemo_store.a' | head -n 1)
   [ -n "$library" ] || { echo "kill-loop-memo-save: $revision: no memo_store library built" >&2; exit 1; }
-  g++ -std=c++20 -O2 -I"$work/tree/MemoStore" -o "$work/driver" \
-    tools/memo-save/memo_save_driver.cpp "$library"
+  # Newer stores keep their file handling in a library of its own.
+  layer=$(find "$work/tree-build" -name 'libsafe_file.a' | head -n 1)
+  g++ -std=c++20 -O2 -I"$work/tree/MemoStore" -I"$work/tree/SafeFile" -o "$work/driver" \
+    tools/memo-save/memo_save_driver.cpp "$library" $layer
   driver=$work/driver
 fi
 [ -x "$driver" ] || { echo "kill-loop-memo-save: $driver: not built" >&2; exit 1; }

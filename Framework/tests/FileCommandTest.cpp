@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "AppTestKit.h"
@@ -23,13 +28,12 @@ protected:
     void TearDown() override { ResetAppTestKit(); }
 
     // A path in the temporary folder as the program takes and shows paths:
-    // with the system's separators, in its 8-bit code page (UTF-8 on Linux,
-    // the ANSI code page on Windows).
+    // with the system's separators, in UTF-8 on every system.
     std::string Path(const char* name) const { return Local(m_dir.filePath(QString::fromUtf8(name))); }
     static std::string Local(const QString& path) {
-        return QDir::toNativeSeparators(path).toLocal8Bit().toStdString();
+        return QDir::toNativeSeparators(path).toUtf8().toStdString();
     }
-    static QString Q(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+    static QString Q(const std::string& path) { return QString::fromUtf8(path.c_str()); }
     // How a path reads in a message's text (UTF-8).
     static std::string Shown(const std::string& path) { return Q(path).toStdString(); }
 
@@ -75,6 +79,55 @@ TEST_F(FileCommandTest, SaveAsWritesZeroBytesRetitlesAndTopsTheRecentFiles) {
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
 }
+
+// Save As and Open of names with spaces, letters of code page 1252 and
+// letters outside it: the file lands at exactly that name, and the title,
+// the document's path and the recent-file list carry every letter.
+TEST_F(FileCommandTest, SaveAsAndOpenKeepEveryLetterOfTheName) {
+    for (const char* name : {"with spaces.memo", "Jos\xC3\xA9 M\xC3\xBCller.memo",
+                             "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0.memo"}) {
+        SCOPED_TRACE(name);
+        AppRun run;
+        const std::string path = Path(name);
+        AfxTest::AnswerNextFileDialog(path);
+        run.Command(ID_FILE_SAVE_AS);
+        EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QString::fromUtf8(name))));
+        EXPECT_EQ(run.Title().toStdString(), std::string(name) + " - Tester");
+        EXPECT_EQ(run.Doc()->GetPathName().str(), path);
+        ASSERT_FALSE(Recent(run).empty());
+        EXPECT_EQ(Recent(run).front(), path);
+        Open(run, path);
+        EXPECT_EQ(run.Doc()->GetPathName().str(), path);
+        EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
+    }
+}
+
+#ifndef _WIN32
+// The document's Save goes through the same shared-folder rule as every
+// other save: a link someone else planted in a sticky folder everyone may
+// write to is refused, and the file it names keeps its bytes.
+TEST_F(FileCommandTest, SaveAsRefusesAStrangersLinkInASharedFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a planted link to another user; CI runs as root";
+    }
+    const std::string victim = Path("victim");
+    Write(victim, "keep me");
+    const QString shared = m_dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const std::string link = Local(shared + "/o.memo");
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 4242, 4242), 0);  // a user who is neither us nor the folder's
+
+    AppRun run;
+    AfxTest::AnswerNextFileDialog(link);
+    run.Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(Read(victim), QByteArray("keep me"));
+    ASSERT_FALSE(AfxTest::MessageBoxesShown().empty());
+    EXPECT_NE(LastMessage().find("not followed"), std::string::npos) << LastMessage();
+    EXPECT_NE(run.Doc()->GetPathName().str(), link);
+}
+#endif
 
 TEST_F(FileCommandTest, SaveWithoutAPathAsksForOneAndCancelWritesNothing) {
     AppRun run;

@@ -38,22 +38,22 @@ struct OwnedTable {
 int Fill(char** args) {
     FillParameters params{std::atoi(args[4]), std::atoi(args[5]), std::atoi(args[6])};
     TestMemoRun run;
-    if (MemoStatus opened = run.Open(args[0], args[1], args[2]); !opened) return Failed(opened.reason);
-    if (MemoStatus prepared = run.Prepare(params); !prepared) return Failed(prepared.reason);
+    if (FileStatus opened = run.Open(args[0], args[1], args[2]); !opened) return Failed(opened.message);
+    if (FileStatus prepared = run.Prepare(params); !prepared) return Failed(prepared.message);
     OwnedTable memos;
     int count = 0;
-    if (MemoStatus made = run.Generate(*memos.table, count, {}); !made) return Failed(made.reason);
-    if (MemoStatus closed = run.Close(); !closed) return Failed(closed.reason);
-    if (MemoStatus saved = WriteMemoFile(args[3], count, *memos.table); !saved) return Failed(saved.reason);
+    if (FileStatus made = run.Generate(*memos.table, count, {}); !made) return Failed(made.message);
+    if (FileStatus closed = run.Close(); !closed) return Failed(closed.message);
+    if (FileStatus saved = WriteMemoFile(args[3], count, *memos.table); !saved) return Failed(saved.message);
     return kExitOk;
 }
 
 int Resave(char** args) {
     OwnedTable memos;
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     const int count = ReadMemoFile(*memos.table, args[0], diagnosis);
-    if (!diagnosis) return Failed(diagnosis.reason);
-    if (MemoStatus saved = WriteMemoFile(args[1], count, *memos.table); !saved) return Failed(saved.reason);
+    if (!diagnosis) return Failed(diagnosis.message);
+    if (FileStatus saved = WriteMemoFile(args[1], count, *memos.table); !saved) return Failed(saved.message);
     return kExitOk;
 }
 

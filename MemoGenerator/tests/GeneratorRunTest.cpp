@@ -5,6 +5,7 @@
 #include "TestMemoRun.h"
 
 #include "GeneratorTestFiles.h"
+#include "GuardedOpen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,9 +51,9 @@ protected:
 
     // What the view's handler does after the dialog's OK: open, check, empty
     // the table, generate, close. Returns the first failure.
-    MemoStatus Fill(const FillParameters& params) {
+    FileStatus Fill(const FillParameters& params) {
         TestMemoRun run;
-        MemoStatus status = run.Open(source_, idLog_, memoLog_);
+        FileStatus status = run.Open(source_, idLog_, memoLog_);
         if (status) {
             status = run.Prepare(params);
         }
@@ -68,7 +69,7 @@ protected:
                 shown_.push_back(k);
             });
         }
-        const MemoStatus closed = run.Close();
+        const FileStatus closed = run.Close();
         return status ? closed : status;
     }
 
@@ -179,12 +180,12 @@ TEST_F(GeneratorRunTest, CharacterLimitAtTheBoundaries) {
         ResetMemoTable(*table_);
         count_ = 0;
         PutTwoMemos();
-        const MemoStatus status = Fill({c.n, c.s, 0});
+        const FileStatus status = Fill({c.n, c.s, 0});
         if (c.accepted) {
-            EXPECT_TRUE(status) << status.reason;
+            EXPECT_TRUE(status) << status.message;
             EXPECT_EQ(count_, c.n);
         } else {
-            EXPECT_EQ(status.reason, TOO_MANY_CHARACTERS_MESSAGE);
+            EXPECT_EQ(status.message, TOO_MANY_CHARACTERS_MESSAGE);
             ExpectTwoMemosUnchanged();
             ExpectLogsEmpty();
         }
@@ -216,9 +217,9 @@ TEST_F(GeneratorRunTest, ShortSourceIsRefusedAndChangesNothing) {
     PutTwoMemos();
     TestMemoRun run;
     ASSERT_TRUE(run.Open(source_, idLog_, memoLog_));
-    const MemoStatus status = run.Prepare({10, 20, 0});
+    const FileStatus status = run.Prepare({10, 20, 0});
     EXPECT_FALSE(status);
-    EXPECT_EQ(status.reason, source_ + ": too short: it holds 100 characters, and 10 memos of 20 "
+    EXPECT_EQ(status.message, source_ + ": too short: it holds 100 characters, and 10 memos of 20 "
                                        "characters need 200.");
     // A handler that went on anyway still gets nothing generated.
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
@@ -233,8 +234,8 @@ TEST_F(GeneratorRunTest, SourceIsCountedAfterCrLfTranslation) {
         lines += "\r\n";
     }
     WriteBytes(source_, lines);  // 200 bytes, 100 characters
-    const MemoStatus refused = Fill({1, 101, 0});
-    EXPECT_NE(refused.reason.find("it holds 100 characters"), std::string::npos) << refused.reason;
+    const FileStatus refused = Fill({1, 101, 0});
+    EXPECT_NE(refused.message.find("it holds 100 characters"), std::string::npos) << refused.message;
 
     ASSERT_TRUE(Fill({1, 100, 0}));
     EXPECT_EQ(Text(0), Prefix(0) + std::string(100, '\n'));
@@ -245,11 +246,11 @@ TEST_F(GeneratorRunTest, MissingSourceIsReportedAndLogsAreEmptied) {
     WriteBytes(memoLog_, "old memos\r\n");
     PutTwoMemos();
     TestMemoRun run;
-    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
+    const FileStatus opened = run.Open(source_, idLog_, memoLog_);
     EXPECT_FALSE(opened);
-    EXPECT_NE(opened.reason.find(source_ + ": cannot open for reading"), std::string::npos)
-        << opened.reason;
-    EXPECT_EQ(run.Prepare({1, 0, 0}).reason, opened.reason);
+    EXPECT_NE(opened.message.find(source_ + ": cannot open for reading"), std::string::npos)
+        << opened.message;
+    EXPECT_EQ(run.Prepare({1, 0, 0}).message, opened.message);
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
     EXPECT_TRUE(run.Close());
     ExpectTwoMemosUnchanged();
@@ -259,11 +260,11 @@ TEST_F(GeneratorRunTest, MissingSourceIsReportedAndLogsAreEmptied) {
 TEST_F(GeneratorRunTest, EveryFileThatCannotOpenIsNamed) {
     memoLog_ = PathOf("no-such-folder/memoout.txt");
     TestMemoRun run;
-    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
+    const FileStatus opened = run.Open(source_, idLog_, memoLog_);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(opened.reason.find(source_ + ": cannot open for reading"), 0u) << opened.reason;
-    EXPECT_NE(opened.reason.find("\n" + memoLog_ + ": cannot create"), std::string::npos)
-        << opened.reason;
+    EXPECT_EQ(opened.message.find(source_ + ": cannot open for reading"), 0u) << opened.message;
+    EXPECT_NE(opened.message.find("\n" + memoLog_ + ": cannot create"), std::string::npos)
+        << opened.message;
     EXPECT_FALSE(run.Prepare({0, 0, 0}));
 }
 
@@ -293,8 +294,8 @@ TEST_F(GeneratorRunTest, ParametersOutsideTheDialogRangesAreRefused) {
         {-1, 0, 0}, {10001, 0, 0}, {1, -1, 0}, {1, 201, 0}, {1, 1, -1}, {1, 1, 1001},
     };
     for (const auto& params : cases) {
-        const MemoStatus status = Fill(params);
-        EXPECT_NE(status.reason.find("must lie between"), std::string::npos)
+        const FileStatus status = Fill(params);
+        EXPECT_NE(status.message.find("must lie between"), std::string::npos)
             << params.numMemos << " " << params.memoSize << " " << params.numDiffs;
     }
     EXPECT_TRUE(Fill({MAX_NUM_MEMOS, 0, MAX_NUM_DIFFS}));
@@ -323,7 +324,7 @@ TEST_F(GeneratorRunTest, GenerateRunsOnceAndOnlyWhereTheMemosFit) {
 #ifndef _WIN32
 TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
     WriteBytes(source_, Characters(50));
-    MemoStatus status;
+    FileStatus status;
     {
         // Room for the identifier log (10 short lines) but not for the memo
         // log (10 lines of 21 bytes): the disk fills up while it is written.
@@ -331,7 +332,7 @@ TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
         status = Fill({10, 5, 0});
     }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find(memoLog_ + ": cannot write"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find(memoLog_ + ": cannot write"), std::string::npos) << status.message;
     EXPECT_EQ(count_, 10);
     // The other log is whole.
     const std::string idLog = ReadBytes(idLog_);
@@ -345,20 +346,61 @@ TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
 TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
     source_ = folder_.string();
     TestMemoRun run;
-    const MemoStatus opened = run.Open(source_, idLog_, memoLog_);
-    const MemoStatus status = run.Prepare({1, 1, 0});
+    const FileStatus opened = run.Open(source_, idLog_, memoLog_);
+    const FileStatus status = run.Prepare({1, 1, 0});
     EXPECT_FALSE(status);
-    EXPECT_EQ(status.reason.rfind(source_ + ": ", 0), 0u) << status.reason;
+    EXPECT_EQ(status.message.rfind(source_ + ": ", 0), 0u) << status.message;
     if (!opened) {
 #ifdef _WIN32
         // Windows will not open a folder as a file at all; the reason's
         // words are the system's.
-        EXPECT_EQ(opened.reason.rfind(source_ + ": ", 0), 0u) << opened.reason;
+        EXPECT_EQ(opened.message.rfind(source_ + ": ", 0), 0u) << opened.message;
 #else
-        EXPECT_EQ(opened.reason, source_ + ": not a regular file; not used");
+        EXPECT_EQ(opened.message, source_ + ": not a regular file; not used");
 #endif
     }
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
+}
+
+// Fill In Data started from a working folder whose name has spaces, letters
+// of code page 1252 and letters outside it finds its random source there and
+// names it without loss (on Windows through the wide calls; the ANSI code
+// page would turn Ő into O and Δ into ?).
+TEST_F(GeneratorRunTest, TheSourceIsFoundFromAWorkingFolderWithAnyName) {
+#ifdef _WIN32
+    // Under Wine this test's own setup stops at a filesystem::path
+    // conversion ("Cannot convert character sequence") before the run is
+    // reached; until that is found, it says so rather than pass.
+    GTEST_SKIP() << "not yet proven under Wine: the test's path setup throws there";
+#endif
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (const char* name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
+                             "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
+        SCOPED_TRACE(name);
+        const std::u8string utf8(name, name + std::char_traits<char>::length(name));
+        const std::filesystem::path folder = folder_ / std::filesystem::path(utf8);
+        std::filesystem::create_directory(folder);
+        std::FILE* source = nullptr;
+        {
+            const std::u8string at = (folder / "random.dat").u8string();
+            ASSERT_TRUE(OpenGuarded(std::string(at.begin(), at.end()), OpenFor::Writing, source));
+            std::fputs("xy", source);
+            std::fclose(source);
+        }
+        std::filesystem::current_path(folder);
+        const std::string path = TestMemoRun::DefaultSourcePath();
+        TestMemoRun run;
+        const FileStatus opened = run.Open(path, PathOf("id.txt"), PathOf("memo.txt"));
+        std::filesystem::current_path(before);
+        ASSERT_TRUE(opened) << opened.message;
+        EXPECT_NE(path.find(name), std::string::npos) << path;
+        ASSERT_TRUE(run.Prepare({1, 2, 0}));
+        ASSERT_TRUE(run.Generate(*table_, count_, nullptr));
+        ASSERT_TRUE(run.Close());
+        EXPECT_EQ(ReadBytes(PathOf("memo.txt")), "MEMO#0000    xy\t\r\n");
+        FreeMemoTexts(*table_);
+        count_ = 0;
+    }
 }
 
 #ifndef _WIN32

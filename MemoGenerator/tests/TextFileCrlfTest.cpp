@@ -82,10 +82,10 @@ TEST_F(CrlfTextTest, ReaderKeepsGivingEofAtTheEnd) {
 TEST_F(CrlfTextTest, ReaderNamesAMissingFile) {
     CrlfReader reader;
     const std::string path = PathOf("random.dat");
-    const MemoStatus status = reader.Open(path);
+    const FileStatus status = reader.Open(path);
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find(path), std::string::npos) << status.reason;
-    EXPECT_NE(status.reason.find("cannot open"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find(path), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("cannot open"), std::string::npos) << status.message;
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.Get(), EOF);
 }
@@ -99,9 +99,9 @@ TEST_F(CrlfTextTest, ReaderReportsAReadError) {
         GTEST_SKIP() << "no /proc/self/mem to read here";
     }
     EXPECT_EQ(reader.Get(), EOF);
-    const MemoStatus status = reader.Status();
+    const FileStatus status = reader.Status();
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("cannot read"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find("cannot read"), std::string::npos) << status.message;
     EXPECT_FALSE(reader.Close());
 }
 
@@ -142,10 +142,10 @@ TEST_F(CrlfTextTest, WriterEmptiesAnExistingFile) {
 TEST_F(CrlfTextTest, WriterNamesAFileItCannotCreate) {
     const std::string path = PathOf("no-such-folder/memoout.txt");
     CrlfWriter writer;
-    const MemoStatus status = writer.Open(path);
+    const FileStatus status = writer.Open(path);
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find(path), std::string::npos) << status.reason;
-    EXPECT_NE(status.reason.find("cannot create"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find(path), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("cannot create"), std::string::npos) << status.message;
     EXPECT_FALSE(writer.Write("x"));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -158,13 +158,13 @@ TEST_F(CrlfTextTest, WriterReportsAFullDisk) {
     CrlfWriter writer;
     ASSERT_TRUE(writer.Open(path));
     writer.Write("buffered until the flush\n");
-    MemoStatus status;
+    FileStatus status;
     {
         const FileSizeLimit full(4);
         status = writer.Close();
     }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find(path + ": cannot write"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find(path + ": cannot write"), std::string::npos) << status.message;
 }
 #endif
 

@@ -69,8 +69,8 @@ protected:
     void Append(const std::string& text, int id) {
         AppendMemo(text.c_str(), static_cast<uint16_t>(id), count, table);
     }
-    int Read(MemoStatus& diagnosis) { return ReadMemoFile(table, path.c_str(), diagnosis); }
-    MemoStatus Write() { return WriteMemoFile(path.c_str(), count, table); }
+    int Read(FileStatus& diagnosis) { return ReadMemoFile(table, path.c_str(), diagnosis); }
+    FileStatus Write() { return WriteMemoFile(path.c_str(), count, table); }
 
     fs::path folder;
     std::string path;

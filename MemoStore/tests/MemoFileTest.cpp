@@ -17,16 +17,16 @@ namespace {
 TEST_F(MemoFileTest, WritesTheExampleByteForByte) {
     Append("abc", 0x6202);
     Append("", 0x0097);
-    ASSERT_TRUE(Write()) << Write().reason;
+    ASSERT_TRUE(Write()) << Write().message;
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});  // no temporary left
 }
 
 TEST_F(MemoFileTest, ReadsTheExampleBack) {
     Put(path, kExample);
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), 2);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
     EXPECT_STREQ(GetMemoText(table, 0), "abc");
     EXPECT_EQ(static_cast<uint16_t>(table[0].id), 0x6202);
     EXPECT_STREQ(GetMemoText(table, 1), "");
@@ -38,7 +38,7 @@ TEST_F(MemoFileTest, EmptyTableIsTwoZeroBytesAndReadsAsNothing) {
     ASSERT_TRUE(Write());
     EXPECT_EQ(Slurp(path), Bytes({0, 0}));
     Append("left over", 1);
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     EXPECT_EQ(Read(diagnosis), 0);
     EXPECT_TRUE(diagnosis);
     EXPECT_EQ(GetMemoText(table, 0), nullptr);
@@ -72,9 +72,9 @@ TEST_F(MemoFileTest, TenThousandMemosRoundTrip) {
     for (const MemoEntry& slot : table) {
         ids.push_back(slot.id);
     }
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), MAX_MEMOS);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
     for (int i = 0; i < MAX_MEMOS; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         ASSERT_EQ(GetMemoText(table, i), texts[slot]) << "memo " << i;
@@ -107,9 +107,9 @@ TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCame
     for (int i = 0; i < 400; ++i) add(static_cast<std::size_t>(i % 3 == 0 ? 0 : 300 + i));
     ASSERT_TRUE(Write());
 
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), count);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(GetMemoText(table, static_cast<int>(i)), texts[i]) << "memo " << i;
     }
@@ -169,9 +169,9 @@ TEST_F(MemoFileTest, AFileOfLongMemosLargerThanOneWriteIsWrittenByteForByte) {
     }
     ASSERT_GT(expected.size(), 8u << 20);
     EXPECT_TRUE(Slurp(path) == expected) << "the written file differs from its layout";
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), 300);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
 }
 
 TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
@@ -188,9 +188,9 @@ TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
                      'j', 'u', 'n', 'k',                              // 38: unreferenced
                      'x', 'y', 'z', 0x00}));                          // 42
 
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), 3);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
     EXPECT_STREQ(GetMemoText(table, 0), "yz");
     EXPECT_EQ(table[0].id, 0);
     EXPECT_STREQ(GetMemoText(table, 1), "pqr");
@@ -207,20 +207,20 @@ TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
 
 TEST_F(MemoFileTest, MissingFileEmptiesTheTableAndSaysItIsMissing) {
     Append("held", 1);
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     EXPECT_EQ(Read(diagnosis), 0);
     EXPECT_FALSE(diagnosis);
-    EXPECT_TRUE(diagnosis.missing);
+    EXPECT_TRUE(diagnosis.missing());
     EXPECT_EQ(GetMemoText(table, 0), nullptr);
     EXPECT_EQ(table[0].id, 0);
     EXPECT_EQ(ReadMemoFile(table, path.c_str()), 0);
 }
 
 TEST_F(MemoFileTest, AFolderIsNotAMemoFile) {
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     EXPECT_EQ(ReadMemoFile(table, folder.string().c_str(), diagnosis), 0);
     EXPECT_FALSE(diagnosis);
-    EXPECT_FALSE(diagnosis.missing);
+    EXPECT_FALSE(diagnosis.missing());
 }
 
 struct DamageCase {
@@ -267,19 +267,19 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         SCOPED_TRACE(c.name);
         Put(path, c.bytes);
         Append("stale", 5);
-        MemoStatus diagnosis;
+        FileStatus diagnosis;
         EXPECT_EQ(Read(diagnosis), c.filled);
         EXPECT_FALSE(diagnosis);
-        EXPECT_FALSE(diagnosis.missing);
-        EXPECT_NE(diagnosis.reason.find(c.reason), std::string::npos) << diagnosis.reason;
-        EXPECT_EQ(diagnosis.reason.rfind(path, 0), 0u) << "names the file: " << diagnosis.reason;
+        EXPECT_FALSE(diagnosis.missing());
+        EXPECT_NE(diagnosis.message.find(c.reason), std::string::npos) << diagnosis.message;
+        EXPECT_EQ(diagnosis.message.rfind(path, 0), 0u) << "names the file: " << diagnosis.message;
         // The same bytes held in memory read the same.
         auto fromMemory = std::make_unique<MemoTable>();
-        MemoStatus memoryDiagnosis;
+        FileStatus memoryDiagnosis;
         EXPECT_EQ(ReadMemoBytes(*fromMemory, path.c_str(), c.bytes.data(), c.bytes.size(),
                                 memoryDiagnosis),
                   c.filled);
-        EXPECT_EQ(memoryDiagnosis.reason, diagnosis.reason);
+        EXPECT_EQ(memoryDiagnosis.message, diagnosis.message);
         for (int i = 0; i < c.filled; ++i) {
             EXPECT_NE(GetMemoText(table, i), nullptr);
         }
@@ -292,15 +292,15 @@ TEST_F(MemoFileTest, LongestTextRoundTripsAndALongerOneIsRefused) {
     Put(path, kExample);
     Append(std::string(32767, 'x'), 1);
     ASSERT_TRUE(Write());
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), 1);
     EXPECT_EQ(std::strlen(GetMemoText(table, 0)), 32767u);
 
     Put(path, kExample);
     Append(std::string(32768, 'x'), 2);
-    const MemoStatus status = Write();
+    const FileStatus status = Write();
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("memo 2 is 32768 bytes long"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find("memo 2 is 32768 bytes long"), std::string::npos) << status.message;
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
@@ -315,9 +315,9 @@ TEST_F(MemoFileTest, RefusedSavesWriteNothing) {
     for (const Refusal r : {Refusal{-1, "cannot save -1 memos"}, Refusal{MAX_MEMOS + 1, "cannot save 10001"},
                             Refusal{3, "memo 3 has no text"}}) {
         Put(path, kExample);
-        const MemoStatus status = WriteMemoFile(path.c_str(), r.count, table);
+        const FileStatus status = WriteMemoFile(path.c_str(), r.count, table);
         EXPECT_FALSE(status);
-        EXPECT_NE(status.reason.find(r.reason), std::string::npos) << status.reason;
+        EXPECT_NE(status.message.find(r.reason), std::string::npos) << status.message;
         EXPECT_EQ(Slurp(path), kExample);
         EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
     }
@@ -329,9 +329,9 @@ TEST_F(MemoFileTest, ReadingFromMemoryFillsFromTheFirstSlotAndClearsOnlyWhatWasU
     Append("one", 1);
     Append("two", 2);
     Append("three", 3);
-    MemoStatus diagnosis;
+    FileStatus diagnosis;
     EXPECT_EQ(ReadMemoBytes(table, "example", kExample.data(), kExample.size(), diagnosis), 2);
-    EXPECT_TRUE(diagnosis) << diagnosis.reason;
+    EXPECT_TRUE(diagnosis) << diagnosis.message;
     EXPECT_STREQ(GetMemoText(table, 0), "abc");
     EXPECT_STREQ(GetMemoText(table, 1), "");
     EXPECT_STREQ(GetMemoText(table, 2), "three");  // past the count: as it was

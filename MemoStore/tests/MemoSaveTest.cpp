@@ -113,7 +113,7 @@ protected:
         expected = Slurp(scratch);
         fs::remove(scratch);
     }
-    MemoStatus Save(FileOps& ops) { return WriteMemoFile(path.c_str(), count, table, ops); }
+    FileStatus Save(FileOps& ops) { return WriteMemoFile(path.c_str(), count, table, ops); }
 
     std::string expected;  // the bytes of a successful save of the table
 };
@@ -152,7 +152,7 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                     failures.push_back(step);
                     return std::make_error_code(std::errc::io_error);
                 };
-                const MemoStatus status = Save(ops);
+                const FileStatus status = Save(ops);
                 // The failure that decides: the first one the save could
                 // not go on without (or the first at all).
                 std::string failed = failures.empty() ? "" : failures.front();
@@ -163,7 +163,7 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                     }
                 }
                 if (failed.empty()) {
-                    EXPECT_TRUE(status) << status.reason;
+                    EXPECT_TRUE(status) << status.message;
                     EXPECT_EQ(Slurp(path), expected);
                     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
                     EXPECT_GE(failAt, 10) << "fewer steps than a save makes";
@@ -175,31 +175,31 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                 ASSERT_EQ(kStepFailure.count(failed), 1u);
                 const Ends ends = kStepFailure.at(failed);
                 if (ends == Ends::Saved) {
-                    EXPECT_TRUE(status) << status.reason;
+                    EXPECT_TRUE(status) << status.message;
                 } else {
                     EXPECT_FALSE(status);
-                    EXPECT_EQ(status.reason.rfind(path, 0), 0u) << status.reason;
-                    EXPECT_EQ(status.unconfirmed, ends == Ends::Unconfirmed) << status.reason;
+                    EXPECT_EQ(status.message.rfind(path, 0), 0u) << status.message;
+                    EXPECT_EQ(status.unconfirmed(), ends == Ends::Unconfirmed) << status.message;
                 }
                 if (ends == Ends::Failed) {
                     if (oldFile) {
                         EXPECT_EQ(Slurp(path), kExample);
                         // Before the file has been looked at, "nothing was
                         // saved" is all that is known, and true.
-                        EXPECT_TRUE(status.reason.find("the old file is unchanged") != std::string::npos ||
-                                    status.reason.find("nothing was saved") != std::string::npos)
-                            << status.reason;
+                        EXPECT_TRUE(status.message.find("the old file is unchanged") != std::string::npos ||
+                                    status.message.find("nothing was saved") != std::string::npos)
+                            << status.message;
                     } else {
                         EXPECT_FALSE(fs::exists(path));
-                        EXPECT_NE(status.reason.find("nothing was saved"), std::string::npos)
-                            << status.reason;
-                        EXPECT_EQ(status.reason.find("old file"), std::string::npos) << status.reason;
+                        EXPECT_NE(status.message.find("nothing was saved"), std::string::npos)
+                            << status.message;
+                        EXPECT_EQ(status.message.find("old file"), std::string::npos) << status.message;
                     }
                 } else {
                     EXPECT_EQ(Slurp(path), expected);
                 }
                 if (ends == Ends::Unconfirmed) {
-                    EXPECT_NE(status.reason.find("saved, but"), std::string::npos) << status.reason;
+                    EXPECT_NE(status.message.find("saved, but"), std::string::npos) << status.message;
                 }
                 if (report) {
                     // One line per case for tools/fault-inject-memo-save.sh.
@@ -210,7 +210,7 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                                 forGood ? "for good" : "once",
                                 oldFile ? "over an old file" : "no old file", failAt,
                                 failed.c_str(),
-                                status ? "saved" : status.unconfirmed ? "unconfirmed" : "failed",
+                                status ? "saved" : status.unconfirmed() ? "unconfirmed" : "failed",
                                 held ? "whole" : "TORN", others);
                 }
                 if (!forGood) {
@@ -230,10 +230,10 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
 TEST_F(MemoSaveTest, AMissingFolderIsNamedAndNoOldFileIsClaimed) {
     const fs::path missing = folder / "ostrel";
     const std::string inMissing = (missing / "Ostrel.dat").string();
-    const MemoStatus status = WriteMemoFile(inMissing.c_str(), count, table);
+    const FileStatus status = WriteMemoFile(inMissing.c_str(), count, table);
     EXPECT_FALSE(status);
-    EXPECT_FALSE(status.unconfirmed);
-    EXPECT_EQ(status.reason, inMissing + ": the folder " + missing.string() +
+    EXPECT_FALSE(status.unconfirmed());
+    EXPECT_EQ(status.message, inMissing + ": the folder " + missing.string() +
                                  " does not exist; nothing was saved");
     EXPECT_TRUE(Entries().empty());
 }
@@ -262,14 +262,14 @@ unsigned PermissionsOf(const std::string& file) {
 // it: the write fails with a status that says so, and the old file stays.
 TEST_F(MemoSaveTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     Put(path, kExample);
-    MemoStatus status;
+    FileStatus status;
     {
         const FileSizeLimit limit(kExample.size() + 1);
         status = Write();
     }
     EXPECT_FALSE(status);
-    EXPECT_FALSE(status.unconfirmed);
-    EXPECT_EQ(status.reason, path + ": cannot write the new copy: File too large; the old file is unchanged");
+    EXPECT_FALSE(status.unconfirmed());
+    EXPECT_EQ(status.message, path + ": cannot write the new copy: File too large; the old file is unchanged");
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
@@ -338,8 +338,8 @@ TEST_F(MemoSaveTest, SavingThroughALinkReplacesTheFileItNames) {
         for (const auto& [link, to] : c.links) {
             fs::create_symlink(to, folder / link);
         }
-        const MemoStatus status = Write();
-        ASSERT_TRUE(status) << status.reason;
+        const FileStatus status = Write();
+        ASSERT_TRUE(status) << status.message;
         EXPECT_TRUE(fs::is_symlink(path));
         EXPECT_EQ(fs::read_symlink(path).string(), c.links.front().second);
         EXPECT_EQ(Slurp(target), expected);
@@ -370,15 +370,15 @@ TEST_F(MemoSaveTest, ATargetSwappedDuringTheSaveIsNotReplaced) {
             }
             return {};
         };
-        const MemoStatus status = Save(ops);
+        const FileStatus status = Save(ops);
         if (std::string(swapAt) == "replace") {
             // Past the last check: the rename itself is one step.
-            EXPECT_TRUE(status) << status.reason;
+            EXPECT_TRUE(status) << status.message;
             continue;
         }
         EXPECT_FALSE(status);
-        EXPECT_NE(status.reason.find("replaced by another file while saving"), std::string::npos)
-            << status.reason;
+        EXPECT_NE(status.message.find("replaced by another file while saving"), std::string::npos)
+            << status.message;
         EXPECT_EQ(Slurp(path), "the victim's bytes");
         EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
     }

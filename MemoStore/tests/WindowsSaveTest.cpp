@@ -70,8 +70,8 @@ TEST_F(WindowsSaveTest, ASecondSaveReplacesTheFileWhateverThePathsForm) {
         ASSERT_TRUE(WriteMemoFile(path.c_str(), count_, table_));
         const std::string once = Slurp(folder_ / "Ostrel.dat");
         AppendMemo("second", ComputeMemoId("second"), count_, table_);
-        const MemoStatus again = WriteMemoFile(path.c_str(), count_, table_);
-        EXPECT_TRUE(again) << again.reason;
+        const FileStatus again = WriteMemoFile(path.c_str(), count_, table_);
+        EXPECT_TRUE(again) << again.message;
         EXPECT_NE(Slurp(folder_ / "Ostrel.dat"), once);
         MemoTable read{};
         EXPECT_EQ(ReadMemoFile(read, path.c_str()), count_);
@@ -88,9 +88,9 @@ TEST_F(WindowsSaveTest, AReadOnlyFileIsRefusedAndKept) {
     const std::string before = Slurp(folder_ / "Ostrel.dat");
     ASSERT_TRUE(SetFileAttributesW((folder_ / "Ostrel.dat").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     AppendMemo("second", ComputeMemoId("second"), count_, table_);
-    const MemoStatus status = WriteMemoFile("Ostrel.dat", count_, table_);
+    const FileStatus status = WriteMemoFile("Ostrel.dat", count_, table_);
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("the old file is unchanged"), std::string::npos) << status.reason;
+    EXPECT_NE(status.message.find("the old file is unchanged"), std::string::npos) << status.message;
     EXPECT_EQ(Slurp(folder_ / "Ostrel.dat"), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }

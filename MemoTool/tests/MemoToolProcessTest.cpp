@@ -104,8 +104,8 @@ struct Memos {
     }
     void Add(const std::string& text) { Add(text, ComputeMemoId(text.c_str())); }
     std::string Saved(const fs::path& path) const {
-        const MemoStatus saved = WriteMemoFile(path.string().c_str(), count, *table);
-        EXPECT_TRUE(saved) << saved.reason;
+        const FileStatus saved = WriteMemoFile(path.string().c_str(), count, *table);
+        EXPECT_TRUE(saved) << saved.message;
         return ReadFile(path);
     }
 };

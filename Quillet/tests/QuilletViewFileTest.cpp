@@ -31,8 +31,8 @@ void WriteMemoFileOf(const Strings& texts) {
     for (const std::string& text : texts) {
         AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
     }
-    const MemoStatus written = WriteMemoFile(MemoFilePath().c_str(), count, *table);
-    ASSERT_TRUE(written) << written.reason;
+    const FileStatus written = WriteMemoFile(MemoFilePath().c_str(), count, *table);
+    ASSERT_TRUE(written) << written.message;
 }
 
 TEST_F(QuilletViewTest, SaveFileWritesEveryMemo) {
@@ -121,7 +121,7 @@ TEST_F(QuilletViewTest, LoadFileOfADamagedFileShowsTheDiagnosis) {
         SCOPED_TRACE(c.name);
         AfxTest::ClearRecords();
         WriteBytes(MemoFile(), c.bytes);
-        MemoStatus expected;
+        FileStatus expected;
         auto probe = std::make_unique<MemoTable>();
         ReadMemoFile(*probe, MemoFile().c_str(), expected);
         ASSERT_FALSE(expected);
@@ -131,7 +131,7 @@ TEST_F(QuilletViewTest, LoadFileOfADamagedFileShowsTheDiagnosis) {
         EXPECT_EQ(Lines(), c.loaded);
         ASSERT_EQ(Messages().size(), 1u);
         const std::string message = Messages()[0];
-        EXPECT_NE(message.find(expected.reason), std::string::npos) << message;
+        EXPECT_NE(message.find(expected.message), std::string::npos) << message;
         EXPECT_NE(message.find(MemoFile()), std::string::npos) << message;
         EXPECT_NE(message.find(c.told), std::string::npos) << message;
     }

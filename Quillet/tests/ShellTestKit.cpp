@@ -154,9 +154,9 @@ void ShellTest::WriteMemoDatabase(const std::vector<std::string>& texts) {
     auto table = std::make_unique<MemoTable>();
     int count = 0;
     for (const std::string& text : texts) AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
-    const MemoStatus status = WriteMemoFile(MemoFilePath().c_str(), count, *table);
+    const FileStatus status = WriteMemoFile(MemoFilePath().c_str(), count, *table);
     FreeMemoTexts(*table);
-    ASSERT_TRUE(status.ok) << status.reason;
+    ASSERT_TRUE(status.ok()) << status.message;
 }
 
 std::string ShellTest::ReadBytes(const std::string& path) {

@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     auto table = std::make_unique<MemoTable>();
     if (mode == "check") {
-        MemoStatus diagnosis;
+        FileStatus diagnosis;
         const int count = ReadMemoFile(*table, argv[2], diagnosis);
         if (!diagnosis || count != MAX_MEMOS) {
             std::fprintf(stderr, "memo_save_driver: %s: %d memos: %s\n", argv[2], count,
-                         diagnosis.reason.c_str());
+                         diagnosis.message.c_str());
             return 1;
         }
         return 0;

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "SharedFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "WidePath.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -109,30 +113,9 @@ std::error_code LastError() {
     return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
-// Paths are bytes in the system's code page, as the rest of the program
-// keeps them.
-std::wstring Wide(const std::string& path) {
-    if (path.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
-                                      nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), n,
-                        nullptr, nullptr);
-    return narrow;
-}
+// Paths are UTF-8 inside the program and UTF-16 at the system (WidePath.h).
+std::wstring Wide(const std::string& path) { return WidePath(path); }
+std::string Narrow(const std::wstring& wide) { return Utf8Path(wide); }
 
 HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -243,6 +226,7 @@ public:
     }
 
     std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
+    std::error_code SetOwner(FileHandle, std::uint64_t, std::uint64_t) override { return {}; }
 
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
         return WriteCoalesced(ranges, count, [&](const char* data, std::size_t size) {
@@ -316,6 +300,7 @@ public:
 
     long ProcessId() override { return static_cast<long>(GetCurrentProcessId()); }
     std::uint64_t UserId() override { return 0; }
+    std::uint64_t GroupId() override { return 0; }
     unsigned NewFilePermissions() override { return 0666; }
 };
 
@@ -382,6 +367,7 @@ public:
         facts.device = static_cast<std::uint64_t>(info.st_dev);
         facts.inode = static_cast<std::uint64_t>(info.st_ino);
         facts.owner = static_cast<std::uint64_t>(info.st_uid);
+        facts.group = static_cast<std::uint64_t>(info.st_gid);
         facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
         return {};
     }
@@ -443,6 +429,13 @@ public:
 
     std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
         return fchmod(AsDescriptor(handle), static_cast<mode_t>(permissions)) == 0
+                   ? std::error_code{}
+                   : LastError();
+    }
+
+    std::error_code SetOwner(FileHandle handle, std::uint64_t owner, std::uint64_t group) override {
+        const uid_t user = owner == kKeepOwner ? static_cast<uid_t>(-1) : static_cast<uid_t>(owner);
+        return fchown(AsDescriptor(handle), user, static_cast<gid_t>(group)) == 0
                    ? std::error_code{}
                    : LastError();
     }
@@ -527,6 +520,7 @@ public:
 
     long ProcessId() override { return static_cast<long>(getpid()); }
     std::uint64_t UserId() override { return static_cast<std::uint64_t>(geteuid()); }
+    std::uint64_t GroupId() override { return static_cast<std::uint64_t>(getegid()); }
 
     unsigned NewFilePermissions() override {
         // The umask can only be read by setting it; /proc shows it without
@@ -564,23 +558,7 @@ bool IsAbsolute(const std::string& path) {
 #endif
 }
 
-std::string NameOf(const std::string& path) {
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of("/\\");
-#else
-    const std::size_t slash = path.rfind('/');
-#endif
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
-// Where a link's stored target points, seen from the link at linkPath.
-std::string LinkDestination(const std::string& linkPath, const std::string& target) {
-    if (IsAbsolute(target)) {
-        return target;
-    }
-    const std::string folder = FolderOf(linkPath);
-    return folder.back() == '/' ? folder + target : folder + "/" + target;
-}
 
 // Closes a save's folder however the save ends.
 class FolderGuard {
@@ -661,6 +639,36 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LinkDestination(const std::string& linkPath, const std::string& target) {
+    if (IsAbsolute(target)) {
+        return target;
+    }
+    const std::string folder = FolderOf(linkPath);
+    return folder.back() == '/' ? folder + target : folder + "/" + target;
+}
+
+unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept) {
+    constexpr unsigned kSetUser = 04000, kSetGroup = 02000, kGroupBits = 0070, kOtherBits = 0007;
+    unsigned mode = old & 07777;
+    if (!ownerKept) {
+        mode &= ~kSetUser;
+    }
+    if (!groupKept) {
+        const unsigned othersAsGroup = (mode & kOtherBits) << 3;
+        mode = (mode & ~(kSetGroup | kGroupBits)) | (mode & kGroupBits & othersAsGroup);
+    }
+    return mode;
+}
+
 std::string TempFileName(const std::string& target, long pid, const std::string& tag) {
     return target + ".save-" + std::to_string(pid) + "-" + tag;
 }
@@ -690,26 +698,30 @@ bool IsTempFileName(const std::string& name, const std::string& target, long& pi
     return true;
 }
 
-ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ranges,
-                                   std::size_t count, FileOps& ops, std::string& reason) {
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
+                               std::size_t count, FileOps& ops) {
     const RunningSave running;
-    // 1. Resolve the path once: follow links to the file they name.
+    // 1. Resolve the path once: follow links to the file they name, each one
+    // (and the file) first checked against the shared-folder rule.
     std::string resolved = path;
     for (int hops = 0;; ++hops) {
+        if (FileStatus refused = CheckSharedFolderEntry(resolved, WriteWay::kReplace); !refused) {
+            if (resolved != path) {
+                refused.message = path + " (" + refused.message + ")";
+            }
+            return refused;
+        }
         std::string target;
         const std::error_code error = ops.ReadLink(resolved, target);
         if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
             break;  // not a link, or nothing there yet: this is the file
         }
         if (error) {
-            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, leaving the loop
-            reason = path + ": cannot follow the link " + resolved + ": " + error.message() +
-                     "; nothing was saved";
-            return ReplaceOutcome::Failed;
+            return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " + error.message() +
+                     "; nothing was saved");
         }
         if (hops == kMaxLinkHops) {
-            reason = path + ": too many levels of symbolic links; nothing was saved";
-            return ReplaceOutcome::Failed;
+            return FileStatus::Fail(path + ": too many levels of symbolic links; nothing was saved");
         }
         resolved = LinkDestination(resolved, target);
     }
@@ -721,27 +733,25 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ran
     OpenFolder folder;
     if (const std::error_code error = ops.OpenFolderAt(folderPath, folder)) {
         if (error == std::errc::no_such_file_or_directory) {
-            reason = where + ": the folder " + folderPath + " does not exist; nothing was saved";
-        } else {
-            reason = where + ": cannot open the folder " + folderPath + ": " + error.message() +
-                     "; nothing was saved";
+            return FileStatus::Fail(where + ": the folder " + folderPath +
+                                    " does not exist; nothing was saved");
         }
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": cannot open the folder " + folderPath + ": " +
+                                error.message() + "; nothing was saved");
     }
     FolderGuard closeFolder(ops, folder);
 
     FileFacts before;
     if (const std::error_code error = ops.Inspect(folder, name, before)) {
-        reason = where + ": cannot look at it: " + error.message() + "; nothing was saved";
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": cannot look at it: " + error.message() +
+                                "; nothing was saved");
     }
     if (before.exists && before.link) {
-        reason = where + ": it was replaced by a link while saving; nothing was saved";
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where +
+                                ": it was replaced by a link while saving; nothing was saved");
     }
     if (before.exists && !before.regular) {
-        reason = where + ": it is not a regular file; nothing was saved";
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": it is not a regular file; nothing was saved");
     }
     // What a failure before the rename leaves: say only what is true.
     const std::string kept = before.exists ? "the old file is unchanged" : "nothing was saved";
@@ -750,9 +760,8 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ran
 
     TempFile temp;
     if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
-        reason = where + ": cannot create a temporary file in " + folderPath + ": " +
-                 error.message() + "; " + kept;
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": cannot create a temporary file in " + folderPath +
+                                ": " + error.message() + "; " + kept);
     }
     // Until the rename, any failure throws the temporary file away.
     bool open = true;
@@ -763,13 +772,27 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ran
         if (!temp.name.empty()) {
             (void)ops.Remove(folder, temp.name);
         }
-        reason = where + ": cannot " + step + ": " + error.message() + "; " + kept;
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": cannot " + step + ": " + error.message() + "; " + kept);
     };
 
-    // Created 0600; only now, still unreadable to others, does it get the
-    // permissions the file is to keep.
-    const unsigned permissions = before.exists ? before.permissions : ops.NewFilePermissions();
+    // Created 0600 and ours; only now, still unreadable to others, does it
+    // get the old file's owner and group (where this user may give them: a
+    // save by root leaves a user's file the user's) and then the permissions
+    // the file is to keep, never more open than the old file's. Owner
+    // first, mode last: changing the owner clears the set-id bits.
+    unsigned permissions = ops.NewFilePermissions();
+    if (before.exists) {
+        bool ownerKept = before.owner == ops.UserId();
+        bool groupKept = before.group == ops.GroupId();
+        if (!ownerKept || !groupKept) {
+            if (!ops.SetOwner(temp.handle, before.owner, before.group)) {
+                ownerKept = groupKept = true;
+            } else if (!groupKept && !ops.SetOwner(temp.handle, kKeepOwner, before.group)) {
+                groupKept = true;
+            }
+        }
+        permissions = KeptPermissions(before.permissions, ownerKept, groupKept);
+    }
     if (const std::error_code error = ops.SetPermissions(temp.handle, permissions)) {
         return abandon("give the new copy its permissions", error);
     }
@@ -797,20 +820,20 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ran
                                        now.inode == before.inode));
     if (!same) {
         (void)ops.Remove(folder, temp.name);
-        reason = where + ": it was replaced by another file while saving; nothing was saved, and "
-                         "that file is unchanged";
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where +
+                                ": it was replaced by another file while saving; nothing was "
+                                "saved, and that file is unchanged");
     }
 
     if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
         (void)ops.Remove(folder, temp.name);
-        reason = where + ": cannot replace it with the new copy: " + error.message() + "; " + kept;
-        return ReplaceOutcome::Failed;
+        return FileStatus::Fail(where + ": cannot replace it with the new copy: " +
+                                error.message() + "; " + kept);
     }
     if (const std::error_code error = ops.SyncFolder(folder)) {
-        reason = where + ": saved, but its folder " + folderPath + " could not be synced (" +
-                 error.message() + "), so the save may not be on disk yet";
-        return ReplaceOutcome::Unconfirmed;
+        return FileStatus::Unconfirmed(where + ": saved, but its folder " + folderPath +
+                                       " could not be synced (" + error.message() +
+                                       "), so the save may not be on disk yet");
     }
-    return ReplaceOutcome::Replaced;
+    return FileStatus::Ok();
 }

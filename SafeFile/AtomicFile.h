@@ -23,9 +23,16 @@
 // Until the rename the old file is untouched; on any failure before it, the
 // temporary file is removed and the old file stays byte for byte as it was.
 //
+// Each link met in step 1, and the file itself, must pass the shared-folder
+// rule (SharedFolder.h): in a sticky folder everyone may write to, a link or
+// file planted by someone else is refused and nothing is written anywhere.
+// The new file keeps the old one's owner and group where this user may give
+// them (root), and is never more open than the old file (see step 3).
+//
 // Every system call goes through FileOps, so a test can fail any single step
 // (once, or from then on) and check what is left on disk. Standard library
-// and the OS API only.
+// and the OS API only. Paths are UTF-8 on every system; on Windows they reach
+// the system through the wide (UTF-16) calls.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +40,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "FileStatus.h"
 
 // An open file or folder as FileOps sees it: a POSIX descriptor, or a
 // Windows HANDLE cast to an integer. Owned by whoever opened it until Close.
@@ -55,6 +64,7 @@ struct FileFacts {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t owner = 0;    // user id; 0 where the system has none
+    std::uint64_t group = 0;    // group id; 0 where the system has none
     unsigned permissions = 0;   // the mode's permission bits (07777)
 };
 
@@ -98,6 +108,9 @@ public:
                                        TempFile& temp) = 0;
     // Sets the permission bits of the open file.
     virtual std::error_code SetPermissions(FileHandle handle, unsigned permissions) = 0;
+    // Gives the open file this owner and group (kKeepOwner leaves the owner).
+    virtual std::error_code SetOwner(FileHandle handle, std::uint64_t owner,
+                                     std::uint64_t group) = 0;
     // Writes all the ranges, in order (retrying short writes), or fails.
     virtual std::error_code Write(FileHandle handle, const ByteRange* ranges,
                                   std::size_t count) = 0;
@@ -123,9 +136,14 @@ public:
     // This process's id, and the user id whose files it may sweep.
     virtual long ProcessId() = 0;
     virtual std::uint64_t UserId() = 0;
+    // The group id new files of this process get.
+    virtual std::uint64_t GroupId() = 0;
     // Permission bits a newly created file gets here (0666 less the umask).
     virtual unsigned NewFilePermissions() = 0;
 };
+
+// SetOwner's owner that leaves the owner as it is.
+constexpr std::uint64_t kKeepOwner = ~std::uint64_t{0};
 
 // The real file system. A process-wide object without state; never null.
 FileOps& SystemFileOps();
@@ -157,6 +175,9 @@ public:
     std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
         return next_.SetPermissions(handle, permissions);
     }
+    std::error_code SetOwner(FileHandle handle, std::uint64_t owner, std::uint64_t group) override {
+        return next_.SetOwner(handle, owner, group);
+    }
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
         return next_.Write(handle, ranges, count);
     }
@@ -178,6 +199,7 @@ public:
     bool ProcessGone(long pid) override { return next_.ProcessGone(pid); }
     long ProcessId() override { return next_.ProcessId(); }
     std::uint64_t UserId() override { return next_.UserId(); }
+    std::uint64_t GroupId() override { return next_.GroupId(); }
     unsigned NewFilePermissions() override { return next_.NewFilePermissions(); }
 
 private:
@@ -187,6 +209,9 @@ private:
 // The folder part of path: everything before its last separator ('/', and
 // also '\\' on Windows); "." for a bare file name, "/" for a file in the root.
 std::string FolderOf(const std::string& path);
+
+// The file name part of path: everything after its last separator.
+std::string NameOf(const std::string& path);
 
 // The name of a save's temporary file for target (a bare file name):
 // "<target>.save-<pid>-<tag>". The pattern is ours alone, and the process id
@@ -198,18 +223,21 @@ std::string TempFileName(const std::string& target, long pid, const std::string&
 // pattern with a six-letter tag); fills pid.
 bool IsTempFileName(const std::string& name, const std::string& target, long& pid);
 
-// How a replace ended.
-enum class ReplaceOutcome {
-    Replaced,     // the new content is in place and on disk
-    Unconfirmed,  // the new content is in place, but the folder sync failed:
-                  // it may not survive a power loss
-    Failed,       // nothing changed: the old file (if any) is as it was
-};
+// Where a link's stored target points, seen from the link at linkPath.
+std::string LinkDestination(const std::string& linkPath, const std::string& target);
+
+// The permission bits a new copy of an old file gets, given which of the old
+// file's owner and group it could keep: never set-user-ID unless the owner
+// was kept, never set-group-ID unless the group was, and when the group is
+// not kept the group gets no more than everyone else, so nobody gains access.
+unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept);
 
 // Makes the file at path (or the file a link at path names) hold exactly the
 // bytes of the ranges, in order, through the steps described above. The
-// ranges are only read during the call. On anything but Replaced, reason is
-// a sentence naming the path and the step that failed, and says what became
-// of the file.
-ReplaceOutcome ReplaceFileContents(const std::string& path, const ByteRange* ranges,
-                                   std::size_t count, FileOps& ops, std::string& reason);
+// ranges are only read during the call. Ok when the new content is in place
+// and on disk; kUnconfirmed when it is in place but the folder sync failed;
+// kRefused (nothing written) for a target the shared-folder rule forbids;
+// kFailed otherwise, the old file as it was. The message names the path and
+// the step that failed, and says what became of the file.
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
+                               std::size_t count, FileOps& ops);
