@@ -6,11 +6,41 @@
 #include "TestMemoRun.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <memory>
 #include <new>
 
 namespace memotool {
+
+namespace {
+
+// Whether the random source can be read at all: it is there, it is not a
+// folder, and it opens. A run whose files did not all open is "source
+// unusable" when the source is among them, as for a source too short.
+bool SourceOpens(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+// Complains about each of paths whose drive C: folder is missing.
+void ComplainOfMissingFolders(std::initializer_list<const std::string*> paths) {
+    std::string told;
+    for (const std::string* path : paths) {
+        const std::string hint = MissingDriveCFolder(*path);
+        if (!hint.empty() && told.find(hint) == std::string::npos) {
+            Complain(hint);
+            told += hint + "\n";
+        }
+    }
+}
+
+}  // namespace
 
 int RunGenerate(const Request& request) {
     const FillParameters& fill = request.fill;
@@ -33,8 +63,9 @@ int RunGenerate(const Request& request) {
     TestMemoRun run;
     if (const MemoStatus opened = run.Open(request.source, request.idLog, request.memoLog); !opened) {
         Complain(opened.reason);
+        ComplainOfMissingFolders({&request.idLog, &request.memoLog});
         run.Close();
-        return kExitTrouble;
+        return SourceOpens(request.source) ? kExitTrouble : kExitSourceUnusable;
     }
     if (const MemoStatus prepared = run.Prepare(fill); !prepared) {
         Complain(prepared.reason);
@@ -52,6 +83,7 @@ int RunGenerate(const Request& request) {
     // Save File: the kept memos, through the store's atomic save.
     if (const MemoStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.reason);
+        ComplainOfMissingFolders({&request.out});
         if (!logs) Complain(logs.reason);
         return saved.unconfirmed ? kExitUnconfirmed : kExitTrouble;
     }
@@ -66,7 +98,9 @@ int RunGenerate(const Request& request) {
         Complain(logs.reason);
         return kExitLogFailed;
     }
-    return told ? kExitOk : kExitTrouble;
+    // Everything was saved by now: a report line that could not be written
+    // must not read as "nothing saved".
+    return told ? kExitOk : kExitSavedNotReported;
 }
 
 }  // namespace memotool
