@@ -573,13 +573,14 @@ TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
     }
 }
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMOTOOL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define MEMOTOOL_TEST_UNDER_ASAN 1
 #endif
 #endif
-#ifndef MEMOTOOL_TEST_UNDER_ASAN
+#ifndef _WIN32  // ulimit and a POSIX shell
 // What the records claim costs nothing: 10,000 records that all name one
 // 32,767-byte text make a file of 113 KB, which check, dump and diff read
 // within a limit of 64 MB of address space (taking each text apart cost
@@ -587,6 +588,9 @@ TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
 // first line. (The sanitizers reserve far more than the limit, so not
 // under them.)
 TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
+#ifdef MEMOTOOL_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
+#endif
     const fs::path file = root_ / "claims.dat";
     std::string bytes = Bytes({0x10, 0x27});  // 10,000
     const int offset = 2 + 8 * 10000;
@@ -621,7 +625,6 @@ TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
     }
     EXPECT_FALSE(fs::exists(root_ / "out.dat"));
 }
-#endif
 #endif
 
 // ---------------------------------------------------------------------------
