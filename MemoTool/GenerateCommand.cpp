@@ -21,7 +21,11 @@ namespace {
 // unusable" when the source is among them, as for a source too short.
 bool SourceOpens(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) return false;
+    const auto status = std::filesystem::status(path, ignored);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
+    // A pipe or a device is not opened a second time: that could wait for a
+    // writer that never comes.
+    if (!std::filesystem::is_regular_file(status)) return true;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     std::fclose(file);
