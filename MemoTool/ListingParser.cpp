@@ -638,7 +638,7 @@ bool ListingReadLimit::Feed(std::string_view bytes, std::string& reason) {
         if (c == '\n') {
             // A tsv header and 10,000 memo lines at most; the line after
             // them stops reading.
-            if (kind_ == Kind::kText && line_ > static_cast<std::size_t>(memofile::kMaxCount) + 1) {
+            if (kind_ != Kind::kJson && line_ > static_cast<std::size_t>(memofile::kMaxCount) + 1) {
                 return Fail("more than " + std::to_string(memofile::kMaxCount) +
                                 " memos; a memo database holds at most " + std::to_string(memofile::kMaxCount),
                             reason);

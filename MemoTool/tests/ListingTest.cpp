@@ -158,6 +158,7 @@ TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
         {"10,000 memos and a tsv header", std::string(kTsvHeader) + memoLines, ""},
         {"a line after them", std::string(kTsvHeader) + memoLines + "x\n",
          "line 10002: more than 10000 memos"},
+        {"empty lines without end", std::string(10002, '\n'), "line 10002: more than 10000 memos"},
         {"the longest json string", "[{\"text\": \"" + std::string(kMaxJsonString, 'a') + "\"}]", ""},
         {"one byte longer", "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'),
          "line 1: a string runs on for more than 196634 bytes"},
