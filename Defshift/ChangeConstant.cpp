@@ -24,6 +24,9 @@ Outcome ChangeConstant(const Request& request, SysIo& io) {
     case FindResult::kReadError:
       outcome.status = kExitFileError;
       return outcome;
+    case FindResult::kLineTooLong:
+      outcome.status = kExitBadValue;
+      return outcome;  // the header closes unchanged
   }
 
   Edit edit;

@@ -31,6 +31,20 @@ void TakeLine(std::string line, std::uint64_t line_start, Definition* found) {
   found->content = std::move(line);
 }
 
+std::string TooLong(std::uint64_t line_number) {
+  return "the definition on line " + std::to_string(line_number) +
+         " is longer than " + std::to_string(kMaxDefinitionLine) +
+         " bytes; such a line is refused";
+}
+
+// kFound, or kLineTooLong for a line longer than the tool takes.
+FindResult Checked(const Definition& found, std::uint64_t line_number,
+                   std::string* error) {
+  if (found.content.size() <= kMaxDefinitionLine) return FindResult::kFound;
+  *error = TooLong(line_number);
+  return FindResult::kLineTooLong;
+}
+
 }  // namespace
 
 FindResult FindDefinition(ByteSource& source, std::string_view name,
@@ -46,6 +60,7 @@ FindResult FindDefinition(ByteSource& source, std::string_view name,
   std::uint64_t offset = 0;      // header offset of buffer[0]
   std::uint64_t line_start = 0;  // header offset of the current line
   std::string line;              // the matched line, in kCollect
+  std::uint64_t line_number = 1; // of the current line, for messages
 
   for (;;) {
     std::size_t got = 0;
@@ -65,6 +80,7 @@ FindResult FindDefinition(ByteSource& source, std::string_view name,
           }
           pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
           line_start = offset + pos;
+          ++line_number;
           matched = 0;
           state = State::kCompare;
           break;
@@ -100,7 +116,13 @@ FindResult FindDefinition(ByteSource& source, std::string_view name,
           pos = end;
           if (lf != nullptr) {
             TakeLine(std::move(line), line_start, found);
-            return FindResult::kFound;
+            return Checked(*found, line_number, error);
+          }
+          // Without its line end (two bytes at most) the line is already
+          // too long: stop keeping it.
+          if (line.size() > kMaxDefinitionLine + 2) {
+            *error = TooLong(line_number);
+            return FindResult::kLineTooLong;
           }
           break;
         }
@@ -112,7 +134,7 @@ FindResult FindDefinition(ByteSource& source, std::string_view name,
   if (state == State::kBoundary) line = pattern;
   if (state == State::kBoundary || state == State::kCollect) {
     TakeLine(std::move(line), line_start, found);
-    return FindResult::kFound;
+    return Checked(*found, line_number, error);
   }
   return FindResult::kNotFound;
 }

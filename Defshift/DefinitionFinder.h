@@ -40,7 +40,13 @@ struct Definition {
   std::string line_end;
 };
 
-enum class FindResult { kFound, kNotFound, kReadError };
+// The longest definition line the tool takes, without its line end: far
+// beyond any real header's, while what the search keeps in memory stays
+// small whatever the header holds (a line of 640 MB once ended in an
+// uncaught out-of-memory failure).
+inline constexpr std::size_t kMaxDefinitionLine = std::size_t{1} << 20;  // 1 MiB
+
+enum class FindResult { kFound, kNotFound, kReadError, kLineTooLong };
 
 // Reads `source` from where it stands (the start of the header) up to the end
 // of the first line that begins with "#define " and the whole of `name`: the
@@ -50,7 +56,10 @@ enum class FindResult { kFound, kNotFound, kReadError };
 //
 // `name` must pass CheckName() (no white space), so a match never spans lines.
 // On kFound fills *found; on kReadError stores the reason in *error and the
-// search ends there. Only the matched line is kept in memory.
+// search ends there. Only the matched line is kept in memory, and only up to
+// kMaxDefinitionLine bytes: a longer one gives kLineTooLong, with the reason
+// (naming the line's number) in *error. Lines that do not match are passed
+// over whatever their length.
 FindResult FindDefinition(ByteSource& source, std::string_view name,
                           Definition* found, std::string* error);
 

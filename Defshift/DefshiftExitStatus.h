@@ -13,8 +13,8 @@ enum ExitStatus : int {
   // could ever name it; nothing was opened.
   kExitBadName = 2,
   // The definition was found but its value cannot be changed as asked (not a
-  // decimal integer, outside 32 bits, or continued on the next line). The
-  // header is unchanged.
+  // decimal integer, outside 32 bits, or continued on the next line), or its
+  // line is longer than kMaxDefinitionLine (1 MiB). The header is unchanged.
   kExitBadValue = 3,
   // The header could not be opened, is not a regular file, is read-only, was
   // replaced by another file during the run, or a read, write, sync, close

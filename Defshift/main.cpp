@@ -6,6 +6,8 @@
 // other number writes the value back unchanged. See DefshiftExitStatus.h for
 // what the exit status tells.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #ifndef _WIN32
 #include <csignal>
@@ -50,7 +52,16 @@ int main(int argc, char** argv) {
     return kExitBadName;
   }
 
-  const Outcome outcome = ChangeConstant(request);
+  Outcome outcome;
+  try {
+    outcome = ChangeConstant(request);
+  } catch (const std::exception& e) {
+    // Out of memory, say. Nothing is written until the new definition is
+    // ready, and a failed write puts the old bytes back, so the header is as
+    // it was.
+    outcome.status = kExitFileError;
+    outcome.reason = std::string("cannot change the header: ") + e.what();
+  }
   if (outcome.status == kExitNotFound) {
     std::fputs(kNotFoundMessage, stdout);
   } else if (outcome.status != kExitChanged) {

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,8 +105,13 @@ bool AppendCallLine(const char* path, const char* first, const char* second) {
   // Unbuffered, so the line leaves in one write to a file opened for
   // appending, and the lines of calls made at the same time do not mix.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  std::fseek(file, 0, SEEK_END);
+  const long start = std::ftell(file);
   bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
   int error = ok ? 0 : errno;
+  // A line written in part (a full disk) is cut off again, so that the next
+  // call's line is not glued onto it.
+  if (!ok && start >= 0) _chsize_s(_fileno(file), start);
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     error = errno;
@@ -197,6 +204,19 @@ int OpenLog(const char* path, std::string* reason) {
   return -1;
 }
 
+// A write that stopped part way (a full disk, a file size limit) leaves the
+// start of a line without its line end, and the next call's line would be
+// glued onto it. The `written` bytes just appended are cut off again, when
+// they are still the end of the file (no other call has appended since), so
+// the log holds whole lines only.
+void TakeBackPartLine(int fd, std::size_t written) {
+  const off_t end = lseek(fd, 0, SEEK_CUR);  // just after this call's bytes
+  struct stat now {};
+  if (end < static_cast<off_t>(written) || fstat(fd, &now) != 0 || now.st_size != end) return;
+  while (ftruncate(fd, end - static_cast<off_t>(written)) != 0 && errno == EINTR) {
+  }
+}
+
 // Appends the call's line to the log at path (see OpenLog). Returns false
 // after reporting on stderr when the line could not be written in full.
 bool AppendCallLine(const char* path, const char* first, const char* second) {
@@ -221,6 +241,7 @@ bool AppendCallLine(const char* path, const char* first, const char* second) {
     }
     done += static_cast<std::size_t>(n);
   }
+  if (error != 0 && done > 0) TakeBackPartLine(fd, done);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     Report(path, std::strerror(error));

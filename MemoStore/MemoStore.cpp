@@ -593,6 +593,51 @@ int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::siz
     return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
 }
 
+void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::vector<MemoView>& memos,
+                    FileStatus& diagnosis) {
+    using namespace memofile;
+    memos.clear();
+    diagnosis = FileStatus::Ok();
+    const std::string where = std::string(name) + ": ";
+    if (size == 0) {
+        diagnosis = FileStatus::Fail(where + "the file is empty");
+        return;
+    }
+    if (size < kHeaderSize) {
+        diagnosis = FileStatus::Fail(where + "the file ends inside the memo count");
+        return;
+    }
+    const int count = bytecoding::DecodeSigned16(data + kCountOffset);
+    if (count < 0 || count > kMaxCount) {
+        diagnosis = FileStatus::Fail(where + "the memo count is " + std::to_string(count) +
+                                     "; a file holds 0 to " + std::to_string(kMaxCount));
+        return;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    const std::size_t records = std::min(n, (size - kHeaderSize) / kRecordSize);
+    memos.reserve(records);
+    for (std::size_t i = 0; i < records; ++i) {
+        const Record record = DecodeRecord(data + RecordPosition(i));
+        if (!RecordFits(record, size)) {
+            diagnosis = FileStatus::Fail(where + RecordName(i, n) + ": " + RecordFault(record, size));
+            return;
+        }
+        const auto offset = static_cast<std::size_t>(record.offset);
+        const auto length = static_cast<std::size_t>(record.length);
+        if (data[offset + length] != '\0') {
+            diagnosis = FileStatus::Fail(where + RecordName(i, n) + ": text at offset " +
+                                         std::to_string(offset) + " has no NUL after its " +
+                                         std::to_string(length) + " bytes");
+            return;
+        }
+        memos.push_back({record.id, std::string_view(data + offset, length)});
+    }
+    if (records < n) {
+        diagnosis = FileStatus::Fail(where + "the file ends inside the index, at " + RecordName(records, n) +
+                                     " (the file has " + std::to_string(size) + " bytes)");
+    }
+}
+
 void ClearMemoSlots(MemoTable& table, int count) {
     const auto end = static_cast<std::size_t>(std::clamp(count, 0, MAX_MEMOS));
     for (std::size_t i = 0; i < end; ++i) {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "FileStatus.h"
 
@@ -132,3 +134,22 @@ int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::siz
 // Releases the texts of slots 0..count-1 and marks them empty (count is
 // clamped to 0..MAX_MEMOS); the other slots are not looked at.
 void ClearMemoSlots(MemoTable& table, int count);
+
+// One memo as it lies in a memo database held in memory: its identifier as
+// stored and its bytes (the record's length of them, the NUL after them not
+// included), borrowed from the caller's buffer.
+struct MemoView {
+    int16_t id = 0;
+    std::string_view text;
+};
+
+// Checks the memo database held in memory (size bytes at data) record by
+// record exactly as ReadMemoBytes does, with the same diagnosis, but copies
+// no text: memos receives one view per readable record (the records before
+// the first damage), each pointing into data. So what reading costs stays
+// bounded by the file's size whatever the records claim, even when all
+// 10,000 of them name one long text. The views live as long as data does.
+// Unlike the table, a view keeps any NUL inside the record's bytes: the
+// caller may call that damage.
+void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::vector<MemoView>& memos,
+                    FileStatus& diagnosis);

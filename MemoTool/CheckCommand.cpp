@@ -8,7 +8,8 @@ namespace memotool {
 
 int RunCheck(const Request& request) {
     const std::string& path = request.file;
-    const Database db = LoadDatabase(path);
+    Database db;
+    LoadDatabase(path, db);
     if (db.state == Readable::kUnreadable) {
         Complain(db.reason);
         return kExitTrouble;
@@ -20,8 +21,8 @@ int RunCheck(const Request& request) {
     // tester comparing with the handheld wants to know of each one.
     int mismatched = 0;
     for (int i = 0; i < db.count; ++i) {
-        const std::string text(db.Text(i));
-        const auto computed = static_cast<int16_t>(ComputeMemoId(text.c_str()));
+        // A text lent by the database is followed by its NUL in the file.
+        const auto computed = static_cast<int16_t>(ComputeMemoId(db.Text(i).data()));
         if (computed != db.Id(i)) {
             ++mismatched;
             buffer += path + ": warning: memo " + std::to_string(i + 1) + " has the identifier " +

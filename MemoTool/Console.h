@@ -13,6 +13,11 @@ namespace memotool {
 // reason (the store's reasons already begin with the file's path).
 void Complain(const std::string& reason);
 
+// When path lies on drive C: (DrivePath.h) in a folder that does not exist,
+// a second complaint that names the folder and tells how drive C: is found
+// (QUILLET_DRIVE_C); otherwise "". Never on Windows, where drive C: is real.
+std::string MissingDriveCFolder(const std::string& path);
+
 // "1 memo", "2 memos": a count of memos as a sentence says it.
 std::string MemoCount(int count);
 

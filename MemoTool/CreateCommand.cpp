@@ -28,8 +28,10 @@ int CloseUnlessStdin(std::FILE* file) {
 }
 
 // The whole file at path ("-" for standard input); false with reason (naming
-// the path) when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+// the path) when it cannot be read. Reading stops at the first sign that it
+// is no listing (ListingReadLimit); then badListing is set as well.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, bool& badListing) {
+    badListing = false;
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         reason = path + ": is a folder, not a listing";
@@ -49,9 +51,17 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     if (path == "-") _setmode(_fileno(stdin), _O_BINARY);
 #endif
     try {
+        ListingReadLimit limit;
         char block[1 << 16];
         std::size_t got = 0;
-        while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+        while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+            if (!limit.Feed(std::string_view(block, got), reason)) {
+                reason = path + ": " + reason;
+                badListing = true;
+                return false;
+            }
+            bytes.append(block, got);
+        }
     } catch (const std::bad_alloc&) {
         reason = path + ": not enough memory to read the listing";
         return false;
@@ -69,13 +79,21 @@ int RunCreate(const Request& request) {
     const std::string& listingPath = request.file;
     std::string listing;
     std::string reason;
-    if (!ReadWholeFile(listingPath, listing, reason)) {
-        Complain(reason);
-        return kExitTrouble;
+    bool badListing = false;
+    if (!ReadWholeFile(listingPath, listing, reason, badListing)) {
+        Complain(badListing ? reason + "; nothing was written" : reason);
+        return badListing ? kExitBadListing : kExitTrouble;
     }
     std::vector<ListedMemo> memos;
     if (!ParseListing(listing, memos, reason)) {
         Complain(listingPath + ": " + reason + "; nothing was written");
+        return kExitBadListing;
+    }
+    // A grep that matched nothing gives an empty listing; replacing a
+    // database with no memos is asked for by name, never by accident.
+    if (memos.empty() && !request.allowEmpty) {
+        Complain(listingPath + ": the listing holds no memos; nothing was written (--allow-empty makes "
+                 "an empty database)");
         return kExitBadListing;
     }
     listing.clear();
@@ -104,6 +122,7 @@ int RunCreate(const Request& request) {
     }
     if (const FileStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.message);
+        if (const std::string hint = MissingDriveCFolder(request.out); !hint.empty()) Complain(hint);
         return saved.unconfirmed() ? kExitUnconfirmed : kExitTrouble;
     }
     if (recomputed > 0) {

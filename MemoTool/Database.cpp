@@ -1,22 +1,67 @@
 #include "Database.h"
 
+#include "ByteCoding.h"
+#include "Console.h"
 #include "GuardedOpen.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <new>
+#include <memory>
 
 namespace memotool {
 
-std::string_view Database::Text(int i) const {
-    const char* text = GetMemoText(*table, i);
-    return text == nullptr ? std::string_view() : std::string_view(text);
+namespace {
+
+// The file's bytes into bytes; false with reason naming the path.
+bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
+    errno = 0;
+    // Through the file layer, which takes the path as UTF-8 on every system.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenStream(path, "rb"), std::fclose);
+    if (!file) {
+        const int error = errno;
+        reason = path + (error == ENOENT ? std::string(": no such file")
+                                         : ": cannot open: " + std::string(std::strerror(error)));
+        if (const std::string hint = MissingDriveCFolder(path); !hint.empty()) reason += "\n" + hint;
+        return false;
+    }
+    std::error_code ignored;
+    const auto size = std::filesystem::file_size(path, ignored);
+    if (!ignored) bytes.reserve(static_cast<std::size_t>(size));
+    char block[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+    if (std::ferror(file.get())) {
+        reason = path + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
-Database LoadDatabase(const std::string& path) {
-    Database db;
+// The first memo whose bytes hold a NUL: its record's length says more than
+// its text has, which the window's reader would silently shorten.
+void CheckLengths(const std::string& path, Database& db) {
+    for (std::size_t i = 0; i < db.memos.size(); ++i) {
+        const std::string_view text = db.memos[i].text;
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string_view::npos) continue;
+        const auto offset = static_cast<std::size_t>(text.data() - db.bytes.data());
+        // The count was read sound, or no record would have been.
+        const int count = bytecoding::DecodeSigned16(db.bytes.data());
+        db.reason = path + ": index record " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                    ": the length says " +
+                    std::to_string(text.size()) + " bytes, but the text at offset " + std::to_string(offset) +
+                    " ends after " + std::to_string(nul) + " (a NUL)";
+        db.state = Readable::kDamaged;
+        db.memos.resize(i);
+        return;
+    }
+}
+
+}  // namespace
+
+void LoadDatabase(const std::string& path, Database& db) {
     // A folder opens as a file on some systems and then fails to read, and a
     // pipe has no size to check the index against: the reader would report
     // either like damage.
@@ -24,36 +69,23 @@ Database LoadDatabase(const std::string& path) {
     const auto status = std::filesystem::status(path, ignored);
     if (std::filesystem::is_directory(status)) {
         db.reason = path + ": is a folder, not a memo database";
-        return db;
+        return;
     }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         db.reason = path + ": is not a regular file";
-        return db;
+        return;
     }
-    errno = 0;
-    if (std::FILE* probe = OpenStream(path, "rb")) {
-        std::fclose(probe);
-    } else {
-        const int error = errno;
-        db.reason = path + (error == ENOENT ? std::string(": no such file")
-                                            : ": cannot open: " + std::string(std::strerror(error)));
-        return db;
-    }
-    db.table.reset(new (std::nothrow) MemoTable());
-    if (!db.table) {
-        db.reason = path + ": not enough memory to read the file";
-        return db;
-    }
+    if (!ReadAll(path, db.bytes, db.reason)) return;
     FileStatus diagnosis;
-    db.count = ReadMemoFile(*db.table, path.c_str(), diagnosis);
+    IndexMemoBytes(path.c_str(), db.bytes.data(), db.bytes.size(), db.memos, diagnosis);
     if (diagnosis) {
         db.state = Readable::kSound;
     } else {
-        // Gone between the probe and the read: as unreadable as before it.
-        db.state = diagnosis.missing() ? Readable::kUnreadable : Readable::kDamaged;
+        db.state = Readable::kDamaged;
         db.reason = diagnosis.message;
     }
-    return db;
+    CheckLengths(path, db);
+    db.count = static_cast<int>(db.memos.size());
 }
 
 std::string WithoutPath(const std::string& reason, const std::string& path) {

@@ -1,23 +1,29 @@
 // Database: reads a memo database for dump, check and diff, and tells a file
 // that cannot be read at all from one that is damaged.
 //
-// The store's distrustful reader does the reading; this only adds the
-// question a script needs answered first: could the file be opened as a
-// file? Standard library only.
+// The file is read whole into one buffer and the store checks it record by
+// record (IndexMemoBytes), lending each memo's bytes from that buffer: the
+// memory a command needs is the file's size, whatever its records claim
+// (10,000 records naming one 32,767-byte text cost 113 KB, not 327 MB).
+// This adds the question a script needs answered first, could the file be
+// opened as a file, and one check the window's reader leaves out: a record
+// whose length disagrees with its text (a NUL inside the bytes it names) is
+// damage. Standard library only.
 #pragma once
 
 #include "MemoStore.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace memotool {
 
 enum class Readable { kSound, kDamaged, kUnreadable };
 
 struct Database {
-    std::unique_ptr<MemoTable> table;  // slots 0..count-1 hold the memos read
+    std::string bytes;             // the whole file
+    std::vector<MemoView> memos;   // the memos before any damage, lent from bytes
     int count = 0;
     Readable state = Readable::kUnreadable;
     // kDamaged: the store's diagnosis, naming the path and the record (from
@@ -25,12 +31,17 @@ struct Database {
     std::string reason;
 
     // The text of memo i (0-based) as bytes.
-    std::string_view Text(int i) const;
-    int16_t Id(int i) const { return (*table)[static_cast<std::size_t>(i)].id; }
+    std::string_view Text(int i) const { return memos[static_cast<std::size_t>(i)].text; }
+    int16_t Id(int i) const { return memos[static_cast<std::size_t>(i)].id; }
+
+    Database() = default;
+    Database(const Database&) = delete;  // the views point into bytes
+    Database& operator=(const Database&) = delete;
 };
 
 // Reads the database at path. Memos before a damage are kept.
-Database LoadDatabase(const std::string& path);
+// Fills db, which is empty, from the file.
+void LoadDatabase(const std::string& path, Database& db);
 
 // reason without its leading "path: ", when it has one.
 std::string WithoutPath(const std::string& reason, const std::string& path);

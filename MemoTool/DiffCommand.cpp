@@ -50,8 +50,10 @@ std::vector<bool> Unmatched(const Database& mine, const Database& theirs) {
 }  // namespace
 
 int RunDiff(const Request& request) {
-    const Database a = LoadDatabase(request.file);
-    const Database b = LoadDatabase(request.other);
+    Database a;
+    LoadDatabase(request.file, a);
+    Database b;
+    LoadDatabase(request.other, b);
     bool trouble = false;
     for (const Database* db : {&a, &b}) {
         if (db->state != Readable::kSound) {

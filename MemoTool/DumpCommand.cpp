@@ -9,7 +9,8 @@
 namespace memotool {
 
 int RunDump(const Request& request) {
-    const Database db = LoadDatabase(request.file);
+    Database db;
+    LoadDatabase(request.file, db);
     if (db.state == Readable::kUnreadable) {
         Complain(db.reason);
         return kExitTrouble;

@@ -6,11 +6,45 @@
 #include "TestMemoRun.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <memory>
 #include <new>
 
 namespace memotool {
+
+namespace {
+
+// Whether the random source can be read at all: it is there, it is not a
+// folder, and it opens. A run whose files did not all open is "source
+// unusable" when the source is among them, as for a source too short.
+bool SourceOpens(const std::string& path) {
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
+    // A pipe or a device is not opened a second time: that could wait for a
+    // writer that never comes.
+    if (!std::filesystem::is_regular_file(status)) return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+// Complains about each of paths whose drive C: folder is missing.
+void ComplainOfMissingFolders(std::initializer_list<const std::string*> paths) {
+    std::string told;
+    for (const std::string* path : paths) {
+        const std::string hint = MissingDriveCFolder(*path);
+        if (!hint.empty() && told.find(hint) == std::string::npos) {
+            Complain(hint);
+            told += hint + "\n";
+        }
+    }
+}
+
+}  // namespace
 
 int RunGenerate(const Request& request) {
     const FillParameters& fill = request.fill;
@@ -33,8 +67,9 @@ int RunGenerate(const Request& request) {
     TestMemoRun run;
     if (const FileStatus opened = run.Open(request.source, request.idLog, request.memoLog); !opened) {
         Complain(opened.message);
+        ComplainOfMissingFolders({&request.idLog, &request.memoLog});
         run.Close();
-        return kExitTrouble;
+        return SourceOpens(request.source) ? kExitTrouble : kExitSourceUnusable;
     }
     if (const FileStatus prepared = run.Prepare(fill); !prepared) {
         Complain(prepared.message);
@@ -52,6 +87,7 @@ int RunGenerate(const Request& request) {
     // Save File: the kept memos, through the store's atomic save.
     if (const FileStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.message);
+        ComplainOfMissingFolders({&request.out});
         if (!logs) Complain(logs.message);
         return saved.unconfirmed() ? kExitUnconfirmed : kExitTrouble;
     }
@@ -66,7 +102,9 @@ int RunGenerate(const Request& request) {
         Complain(logs.message);
         return kExitLogFailed;
     }
-    return told ? kExitOk : kExitTrouble;
+    // Everything was saved by now: a report line that could not be written
+    // must not read as "nothing saved".
+    return told ? kExitOk : kExitSavedNotReported;
 }
 
 }  // namespace memotool

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 
+#include <array>
 #include <charconv>
 
 namespace memotool {
@@ -23,23 +24,40 @@ void AppendNumber(std::string& out, long long value) {
 
 }  // namespace
 
+// For each byte, the letter of its escape after the backslash ('x' for
+// \xHH), or 0 for a byte that stands for itself.
+constexpr std::array<char, 256> kEscapeOf = [] {
+    std::array<char, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) table[b] = b >= 0x20 && b <= 0x7E ? 0 : 'x';
+    table[std::size_t{'\r'}] = 'r';
+    table[std::size_t{'\n'}] = 'n';
+    table[std::size_t{'\t'}] = 't';
+    table[std::size_t{'\\'}] = '\\';
+    return table;
+}();
+
 void AppendEscaped(std::string& out, std::string_view bytes) {
+    // Room for the worst case (every byte \xHH), written through a pointer
+    // and cut back once: a listing of 10,000 memos spent most of its time
+    // appending one byte at a time.
+    const std::size_t start = out.size();
+    out.resize(start + 4 * bytes.size());
+    char* to = out.data() + start;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (byte >= 0x20 && byte <= 0x7E) {
-                    out.push_back(c);
-                } else {
-                    out += "\\x";
-                    AppendHexByte(out, byte);
-                }
+        const char escape = kEscapeOf[byte];
+        if (escape == 0) {
+            *to++ = c;
+            continue;
+        }
+        *to++ = '\\';
+        *to++ = escape;
+        if (escape == 'x') {
+            *to++ = kHexDigits[byte >> 4];
+            *to++ = kHexDigits[byte & 0x0F];
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 void AppendTextRecord(std::string& out, int number, int16_t id, std::string_view bytes) {

@@ -38,6 +38,8 @@ bool ParseWhole(std::string_view field, long long low, long long high, long long
     return error == std::errc{} && ptr == end && value >= low && value <= high;
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -84,6 +86,14 @@ bool Unescape(std::string_view field, std::string& bytes, std::string& why) {
     bytes.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] != '\\') {
+            const auto byte = static_cast<unsigned char>(field[i]);
+            if (byte >= 0x80) {
+                char hex[3] = {kHex[byte >> 4], kHex[byte & 0x0F], '\0'};
+                why = "byte " + std::to_string(i + 1) + " of the text, 0x" + hex +
+                      ", is not ASCII; write it as \\x" + hex +
+                      ", or use the json format, whose \"text\" takes UTF-8 characters";
+                return false;
+            }
             bytes.push_back(field[i]);
             continue;
         }
@@ -136,21 +146,24 @@ bool ParseTextLine(std::string_view line, std::size_t lineNumber, ListedMemo& me
         fault.why = "the memo number " + Quoted(fields[0]) + " is not a whole number from 1";
         return false;
     }
+    // An empty identifier or length is left for the program to work out.
     long long id = 0;
-    if (!ParseWhole(fields[1], -32768, 65535, id)) {
-        fault.why = "the identifier " + Quoted(fields[1]) + " is not a whole number from -32768 to 65535";
+    if (!fields[1].empty() && !ParseWhole(fields[1], -32768, 65535, id)) {
+        fault.why = "the identifier " + Quoted(fields[1]) +
+                    " is not a whole number from -32768 to 65535 (or empty, to compute it)";
         return false;
     }
     long long length = 0;
-    if (!ParseWhole(fields[2], 0, static_cast<long long>(memofile::kMaxTextLength), length)) {
+    if (!fields[2].empty() &&
+        !ParseWhole(fields[2], 0, static_cast<long long>(memofile::kMaxTextLength), length)) {
         fault.why = "the length " + Quoted(fields[2]) + " is not a whole number from 0 to " +
-                    std::to_string(memofile::kMaxTextLength);
+                    std::to_string(memofile::kMaxTextLength) + " (or empty, to count it)";
         return false;
     }
     if (!Unescape(rest, memo.text, fault.why)) return false;
     memo.id = static_cast<uint16_t>(id);
-    memo.hasId = true;
-    return CheckLength(memo, length, fault);
+    memo.hasId = !fields[1].empty();
+    return fields[2].empty() || CheckLength(memo, length, fault);
 }
 
 bool ParseText(std::string_view listing, std::vector<ListedMemo>& memos, Fault& fault) {
@@ -161,6 +174,12 @@ bool ParseText(std::string_view listing, std::vector<ListedMemo>& memos, Fault& 
         std::string_view line = listing.substr(0, end);
         listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxListingLine) {
+            fault = {lineNumber, "the line has " + std::to_string(line.size()) +
+                                     " bytes, more than any memo's line can (" +
+                                     std::to_string(kMaxListingLine) + ")"};
+            return false;
+        }
         if (lineNumber == 1 && line == kTsvHeader.substr(0, kTsvHeader.size() - 1)) continue;
         ListedMemo memo;
         if (!ParseTextLine(line, lineNumber, memo, fault) || !CheckMemo(memo, memos.size(), fault)) {
@@ -418,8 +437,10 @@ private:
     bool ParseString(std::u32string& out) {
         out.clear();
         if (!Expect('"', "a string")) return false;
+        const std::size_t start = at_;
         while (true) {
             if (at_ >= text_.size()) return Fail("a string is not closed");
+            if (at_ - start > kMaxJsonString) return Fail(LongerThanAnyMemo("a string"));
             const char c = text_[at_];
             if (c == '"') {
                 ++at_;
@@ -508,9 +529,24 @@ private:
         return true;
     }
 
+    static std::string LongerThanAnyMemo(const char* what) {
+        return std::string(what) + " runs on for more than " + std::to_string(kMaxJsonString) +
+               " bytes, longer than any memo needs";
+    }
+
+    // A value that is not a memo's is skipped, but no further than a memo's
+    // longest string: what is skipped costs no memory, yet a listing that
+    // holds one so long is no listing of ours.
     bool SkipValue(int depth) {
-        if (depth > kMaxDepth) return Fail("values nest too deeply");
         SkipSpace();
+        const std::size_t start = at_;
+        if (!SkipValueAt(depth)) return false;
+        if (at_ - start > kMaxJsonString) return Fail(LongerThanAnyMemo("an ignored value"));
+        return true;
+    }
+
+    bool SkipValueAt(int depth) {
+        if (depth > kMaxDepth) return Fail("values nest too deeply");
         if (at_ >= text_.size()) return Fail("expected a value, but the listing ends");
         std::u32string ignored;
         switch (text_[at_]) {
@@ -537,12 +573,82 @@ private:
     }
 
     std::string_view text_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0;  // never more than text_.size()
     std::size_t line_;
     Fault fault_;
 };
 
 }  // namespace
+
+bool ListingReadLimit::Fail(std::string why, std::string& reason) const {
+    reason = "line " + std::to_string(line_) + ": " + why;
+    return false;
+}
+
+bool ListingReadLimit::Feed(std::string_view bytes, std::string& reason) {
+    // 10,000 of the longest memos in json, with room for the names and
+    // numbers around each.
+    constexpr unsigned long long kMaxJsonTotal =
+        static_cast<unsigned long long>(memofile::kMaxCount) * (kMaxJsonString + 2 * 32767 + 256);
+    for (const char c : bytes) {
+        if (kind_ == Kind::kUnknown) {
+            // Told as ParseListing tells it: by the first character that is
+            // not white space or part of a byte order mark.
+            const auto byte = static_cast<unsigned char>(c);
+            const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+            const bool mark = total_ < 3 && (byte == 0xEF || byte == 0xBB || byte == 0xBF);
+            if (!space && !mark) kind_ = c == '{' || c == '[' ? Kind::kJson : Kind::kText;
+        }
+        ++total_;
+        if (kind_ == Kind::kJson) {
+            if (total_ > kMaxJsonTotal) {
+                return Fail("the listing runs on for more than " + std::to_string(kMaxJsonTotal) +
+                                " bytes, more than 10000 of the longest memos make",
+                            reason);
+            }
+            if (inString_) {
+                if (!escaped_ && c == '"') {
+                    inString_ = false;
+                    continue;
+                }
+                escaped_ = !escaped_ && c == '\\';
+                if (++stringBytes_ > kMaxJsonString) {
+                    return Fail("a string runs on for more than " + std::to_string(kMaxJsonString) +
+                                    " bytes, longer than any memo needs",
+                                reason);
+                }
+            } else if (c == '"') {
+                inString_ = true;
+                stringBytes_ = 0;
+                spaceRun_ = 0;
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                if (++spaceRun_ > kMaxListingLine) {
+                    return Fail("white space runs on for more than " + std::to_string(kMaxListingLine) +
+                                    " bytes",
+                                reason);
+                }
+            } else {
+                spaceRun_ = 0;
+            }
+        } else if (c != '\n' && ++lineBytes_ > kMaxListingLine) {
+            return Fail("the line runs on for more than " + std::to_string(kMaxListingLine) +
+                            " bytes, more than any memo's line can; is this a listing?",
+                        reason);
+        }
+        if (c == '\n') {
+            // A tsv header and 10,000 memo lines at most; the line after
+            // them stops reading.
+            if (kind_ != Kind::kJson && line_ > static_cast<std::size_t>(memofile::kMaxCount) + 1) {
+                return Fail("more than " + std::to_string(memofile::kMaxCount) +
+                                " memos; a memo database holds at most " + std::to_string(memofile::kMaxCount),
+                            reason);
+            }
+            ++line_;
+            lineBytes_ = 0;
+        }
+    }
+    return true;
+}
 
 bool ParseListing(std::string_view listing, std::vector<ListedMemo>& memos, std::string& reason) {
     memos.clear();

@@ -9,8 +9,14 @@
 //    whole number from 1 (it is there for people: the memos are taken in the
 //    order of the lines), IDENTIFIER from -32768 to 65535 (the stored 16 bits,
 //    either way round), LENGTH must equal the number of bytes TEXT stands
-//    for. TEXT takes the escapes \r \n \t \\ and \xHH; every other byte is
-//    itself.
+//    for. IDENTIFIER and LENGTH may be left empty ("1\t\t\tHello"): the
+//    length is then counted and the identifier computed, so a person who
+//    edits a text need not count bytes. TEXT takes the escapes \r \n \t,
+//    \\ and \xHH (either case); every other byte is itself, but must be ASCII:
+//    a byte from 0x80 up is refused with its line, since the listing cannot
+//    tell whether "\xC3\xA9" was typed as UTF-8 "e acute" or means those two
+//    code page 1252 characters. Such bytes are written \xHH, or the json
+//    format gives the characters in UTF-8.
 //  - json: an object whose "memos" array holds the memos, or that array
 //    alone. Each memo is an object with "hex" (the exact bytes) and/or "text"
 //    (characters of code page 1252); when both are there they must agree.
@@ -19,7 +25,10 @@
 //
 // A listing is refused, with the line where the fault lies, when it breaks
 // these rules, holds more than 10,000 memos, a text longer than 32,767 bytes
-// or a NUL byte (which would end the memo early in the file).
+// or a NUL byte (which would end the memo early in the file), a text line
+// longer than kMaxListingLine, a json string longer than kMaxJsonString or an
+// ignored json value longer than that. A listing with no memos is a good
+// listing; whether it may replace a database is create's question.
 // Standard library only; never throws for any input.
 #pragma once
 
@@ -34,8 +43,42 @@ namespace memotool {
 struct ListedMemo {
     std::string text;       // the memo's bytes, without a NUL
     uint16_t id = 0;        // the listed identifier's 16 bits, when hasId
+                            // (left out: the caller computes it)
     bool hasId = false;
     std::size_t line = 0;   // where the memo begins in the listing, from 1
+};
+
+// The longest text line a memo can need: its three numbers and tabs, then
+// 32,767 bytes each written \xHH, and a CR LF.
+inline constexpr std::size_t kMaxListingLine = 4 * 32767 + 32;
+// The longest json string a memo can need: 32,767 bytes each written as a
+// \u00HH escape. A "hex" string needs a third of it.
+inline constexpr std::size_t kMaxJsonString = 6 * 32767 + 32;
+
+// Watches a listing while it is read, block by block, so that reading stops
+// at the first sign that it is no listing of at most 10,000 memos: a text
+// line longer than kMaxListingLine, more than 10,000 memo lines, a json
+// string longer than kMaxJsonString, a run of white space as long, or more
+// json than 10,000 of the longest memos make. `memotool create /dev/zero`
+// then stops after kMaxListingLine bytes instead of reading until memory
+// runs out.
+class ListingReadLimit {
+public:
+    // Looks at the next bytes of the listing. False with reason ("line N:
+    // why") at the first limit broken; the caller stops reading.
+    bool Feed(std::string_view bytes, std::string& reason);
+
+private:
+    enum class Kind { kUnknown, kText, kJson };
+    bool Fail(std::string why, std::string& reason) const;
+    Kind kind_ = Kind::kUnknown;
+    std::size_t line_ = 1;          // the line being read
+    std::size_t lineBytes_ = 0;     // text: bytes of it so far
+    std::size_t spaceRun_ = 0;      // json: white space since the last token
+    std::size_t stringBytes_ = 0;   // json: bytes of the open string
+    bool inString_ = false;
+    bool escaped_ = false;
+    unsigned long long total_ = 0;  // json: every byte so far
 };
 
 // Parses listing into memos (replacing what memos held). Returns true on

@@ -28,20 +28,37 @@ const char* const kHelpText =
     "      Tells whether FILE is sound, or where it is damaged and how many memos\n"
     "      before the damage are readable; warns about identifiers that do not\n"
     "      match their texts.\n"
-    "  create [--keep-ids] LISTING OUT\n"
+    "  create [--keep-ids] [--allow-empty] LISTING OUT\n"
     "      Builds a memo database from a dump listing (text, tsv or json; - reads\n"
     "      standard input), computing each identifier from its text unless\n"
-    "      --keep-ids.\n"
+    "      --keep-ids. In text and tsv an empty LENGTH (or IDENTIFIER) field is\n"
+    "      computed; TEXT is ASCII: other bytes as \\xHH, or use json. A listing\n"
+    "      without memos is refused unless --allow-empty.\n"
     "  diff A B\n"
     "      Compares two memo databases as collections of (text, identifier):\n"
     "      '<' memos only in A, '>' memos only in B; a summary comes last.\n"
     "\n"
     "Saves replace the old file only once the new one is complete.\n"
-    "Exit status: 0 done, sound or same; 1 damaged (check, dump) or different\n"
-    "(diff); 2 trouble: a bad command line or a file that cannot be read or\n"
-    "written; generate: 3 a number out of range, 4 too many characters,\n"
-    "5 the random source too short or unreadable, 6 a log not written;\n"
-    "create: 7 a bad listing.\n";
+    "\n"
+    "Exit status:\n"
+    "  0  done: saved, listed, sound, or the same memos\n"
+    "  1  check, dump: the file is damaged (dump lists the memos before the\n"
+    "     damage); diff: the memos differ\n"
+    "  2  trouble: a bad command line, a file that cannot be read or written,\n"
+    "     a damaged file given to diff; a failed save keeps the old file\n"
+    "  3  generate: COUNT, SIZE or DIFFERENCES not a whole number in its range;\n"
+    "     nothing opened\n"
+    "  4  generate: COUNT x SIZE is 50,000 or more (\"Too many characters\n"
+    "     required!!!\"); nothing opened, the logs of the last run kept\n"
+    "  5  generate: the random source is missing, a folder, unreadable or too\n"
+    "     short; nothing saved, both logs left empty\n"
+    "  6  generate: the memos were saved, but a log was not written in full\n"
+    "  7  create: a bad listing, or an empty one without --allow-empty;\n"
+    "     nothing written\n"
+    "  8  generate, create: the new file is in place, but its folder could not\n"
+    "     be synced, so it may not be on disk yet\n"
+    "  9  generate: the memos and both logs were saved, but the report line\n"
+    "     could not be written to standard output\n";
 
 namespace {
 
@@ -63,17 +80,33 @@ bool ParseDialogInt(const std::string& text, int& value) {
     return error == std::errc{} && ptr == end;
 }
 
-// Checks one of generate's numbers against the dialog's range; the
-// messages are the dialog's own.
-bool TakeDialogInt(const std::string& option, const std::string& text, int low, int high, int& value,
-                   ArgumentError& error) {
-    if (!ParseDialogInt(text, value)) {
-        error = {kExitBadParameter, option + " " + text + ": Please enter an integer."};
+// A whole number too large for int still is one: "outside the range" says
+// more than "not a number".
+bool AllDigits(const std::string& text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at != std::string::npos && (text[at] == '-' || text[at] == '+')) ++at;
+    const std::size_t end = text.find_last_not_of(" \t");
+    if (at == std::string::npos || end == std::string::npos || at > end) return false;
+    for (std::size_t i = at; i <= end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+// Checks one of generate's numbers against the dialog's range. The words
+// are a console's, naming the option, the value and what it stands for (the
+// dialog's "Please enter an integer." names neither).
+bool TakeDialogInt(const std::string& option, const char* meaning, const std::string& text, int low,
+                   int high, int& value, ArgumentError& error) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    if (!ParseDialogInt(text, value) && !AllDigits(text)) {
+        error = {kExitBadParameter, option + " " + (text.empty() ? std::string("\"\"") : text) + ": " +
+                                        meaning + " must be a whole number from " + range};
         return false;
     }
+    if (AllDigits(text) && !ParseDialogInt(text, value)) value = low - 1;  // beyond int
     if (value < low || value > high) {
-        error = {kExitBadParameter, option + " " + text + ": Please enter an integer between " +
-                                        std::to_string(low) + " and " + std::to_string(high) + "."};
+        error = {kExitBadParameter, option + " " + text + ": " + meaning + " lies outside " + range};
         return false;
     }
     return true;
@@ -92,7 +125,8 @@ const std::vector<Option>& OptionsOf(Command command) {
         {nullptr, "--source", true},    {nullptr, "--out", true},     {nullptr, "--memo-log", true},
         {nullptr, "--id-log", true}};
     static const std::vector<Option> dump = {{"-f", "--format", true}};
-    static const std::vector<Option> create = {{nullptr, "--keep-ids", false}};
+    static const std::vector<Option> create = {{nullptr, "--keep-ids", false},
+                                               {nullptr, "--allow-empty", false}};
     static const std::vector<Option> none;
     switch (command) {
         case Command::kGenerate: return generate;
@@ -106,15 +140,15 @@ bool ApplyOption(const Option& option, const std::string& spelled, const std::st
                  Request& request, ArgumentError& error) {
     const std::string name = option.longName;
     if (name == "--count") {
-        return TakeDialogInt(spelled, value, MIN_NUM_MEMOS, MAX_NUM_MEMOS,
+        return TakeDialogInt(spelled, "COUNT", value, MIN_NUM_MEMOS, MAX_NUM_MEMOS,
                              request.fill.numMemos, error);
     }
     if (name == "--size") {
-        return TakeDialogInt(spelled, value, MIN_MEMO_SIZE, MAX_MEMO_SIZE,
+        return TakeDialogInt(spelled, "SIZE", value, MIN_MEMO_SIZE, MAX_MEMO_SIZE,
                              request.fill.memoSize, error);
     }
     if (name == "--differences") {
-        return TakeDialogInt(spelled, value, MIN_NUM_DIFFS, MAX_NUM_DIFFS,
+        return TakeDialogInt(spelled, "DIFFERENCES", value, MIN_NUM_DIFFS, MAX_NUM_DIFFS,
                              request.fill.numDiffs, error);
     }
     if (value.empty() && option.takesValue) {
@@ -126,6 +160,7 @@ bool ApplyOption(const Option& option, const std::string& spelled, const std::st
     else if (name == "--memo-log") request.memoLog = MapWindowsPath(value);
     else if (name == "--id-log") request.idLog = MapWindowsPath(value);
     else if (name == "--keep-ids") request.keepIds = true;
+    else if (name == "--allow-empty") request.allowEmpty = true;
     else if (name == "--format") {
         if (value == "text") request.format = ListingFormat::kText;
         else if (value == "json") request.format = ListingFormat::kJson;

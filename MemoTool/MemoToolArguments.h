@@ -5,7 +5,7 @@
 //                     [--out FILE] [--memo-log FILE] [--id-log FILE]
 //   memotool dump [--format text|json|tsv] FILE
 //   memotool check FILE
-//   memotool create [--keep-ids] LISTING OUT
+//   memotool create [--keep-ids] [--allow-empty] LISTING OUT
 //   memotool diff A B
 //   memotool --help | --version
 //
@@ -39,6 +39,7 @@ struct Request {
     std::string other;          // diff: B
     ListingFormat format = ListingFormat::kText;
     bool keepIds = false;
+    bool allowEmpty = false;    // create: an empty listing makes an empty database
 };
 
 // What went wrong with a command line: the exit status it calls for, and a

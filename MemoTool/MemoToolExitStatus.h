@@ -23,10 +23,14 @@ enum ExitStatus : int {
   // Fill In Data dialog accepts. Nothing was opened or written.
   kExitBadParameter = 3,
   // generate: COUNT x SIZE is 50,000 characters or more ("Too many
-  // characters required!!!"). Nothing was opened or written.
+  // characters required!!!"). Nothing was opened or written: the logs of
+  // the last run are kept, as for a number out of range, since the whole
+  // command line is checked before any file is touched. (The window empties
+  // them, because it opens the files before it shows its dialog.)
   kExitTooManyCharacters = 4,
-  // generate: the random source holds fewer characters than the run takes,
-  // or cannot be read. Nothing was saved; both logs are left empty.
+  // generate: the random source is missing, a folder, cannot be read, or
+  // holds fewer characters than the run takes. Nothing was saved; both logs
+  // are left empty.
   kExitSourceUnusable = 5,
   // generate: the memo database was saved, but a log could not be written
   // in full.
@@ -38,6 +42,10 @@ enum ExitStatus : int {
   // be synced, so it may not be on disk yet. Not "trouble": the old file is
   // gone, and a script that retries must know the save happened.
   kExitUnconfirmed = 8,
+  // generate: the memo database and both logs were saved, but the report
+  // line could not be written to standard output (a closed pipe, a full
+  // disk). Not "trouble": a script that retries must know the save happened.
+  kExitSavedNotReported = 9,
 };
 
 }  // namespace memotool

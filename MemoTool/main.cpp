@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
         // Saves only replace a file once it is complete, so stopping here
         // leaves every file as it was.
         Complain("not enough memory");
+    } catch (const std::exception& e) {
+        // No input should get here; if one does, it is trouble with a
+        // reason, never an abort.
+        Complain(std::string("unexpected failure: ") + e.what());
     }
     return kExitTrouble;
 }

@@ -9,6 +9,13 @@
 //    files (cmp stops at the first difference, so it is given two equal ones
 //    of the same size to read in full).
 // The bare loops are this program re-run with --bare-dump or --bare-generate.
+// Two rows have targets, each measured pair by pair (the floor and memotool
+// in turn, the order swapped every other pair, so a drift in the machine's
+// speed touches both alike) and reported as the median of the pairs' ratios:
+//  - dump at most 1.5 x a plain C loop with an escape table writing the
+//    same listing (memotool_floor dump);
+//  - generate at most 1.1 x a plain C generator writing the same three
+//    files with the same atomic save (memotool_floor generate).
 #include "MemoStore.h"
 #include "TestMemoRun.h"
 
@@ -20,8 +27,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -127,6 +137,56 @@ void BM_MemotoolDiff(benchmark::State& state) {
     }
 }
 
+// Each pair's ratio (memotool / floor), by the benchmark that ran them.
+std::map<std::string, std::vector<double>> pairRatios;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void RunPairs(benchmark::State& state, const char* name, const std::vector<std::string>& floorWords,
+              const std::vector<std::string>& toolWords) {
+    std::vector<double>& ratios = pairRatios[name];
+    bool toolFirst = false;
+    for (auto _ : state) {
+        double floorTime = 0, toolTime = 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool tool = (k == 0) == toolFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (!RunQuietly(tool ? toolWords : floorWords)) {
+                state.SkipWithError(tool ? "memotool failed" : "the floor failed");
+                return;
+            }
+            (tool ? toolTime : floorTime) = Seconds(std::chrono::steady_clock::now() - start);
+        }
+        toolFirst = !toolFirst;
+        ratios.push_back(toolTime / floorTime);
+        state.SetIterationTime(toolTime);
+    }
+}
+
+void BM_DumpAgainstFloor(benchmark::State& state) {
+    RunPairs(state, "BM_DumpAgainstFloor", {MEMOTOOL_FLOOR_BINARY, "dump", Shared().database},
+             {MEMOTOOL_BINARY, "dump", Shared().database});
+}
+void BM_GenerateAgainstFloor(benchmark::State& state) {
+    const Fixture& f = Shared();
+    RunPairs(state, "BM_GenerateAgainstFloor",
+             {MEMOTOOL_FLOOR_BINARY, "generate", std::to_string(kMemos), std::to_string(kGenerateSize), f.source,
+              f.idLog, f.memoLog, f.out},
+             {MEMOTOOL_BINARY, "generate", "-n", std::to_string(kMemos), "-s", std::to_string(kGenerateSize),
+              "--source", f.source, "--out", f.out, "--memo-log", f.memoLog, "--id-log", f.idLog});
+}
+
+void PrintPairs(const char* what, const std::string& name, double target) {
+    std::vector<double> ratios = pairRatios[name];
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("%s: ratio %.2f (median of %zu pairs, %.2f to %.2f) (target <= %.2f) %s\n", what, median,
+                ratios.size(), ratios.front(), ratios.back(), target, median <= target ? "ok" : "OVER TARGET");
+}
+
+BENCHMARK(BM_DumpAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_GenerateAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemotoolDump)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -185,5 +245,9 @@ int main(int argc, char** argv) {
                             "BM_MemotoolDiff", "BM_Cmp");
         reporter.PrintWallRatio("memotool generate of 10000 memos / bare generator core and save",
                             "BM_MemotoolGenerate", "BM_BareGenerate");
+        PrintPairs("memotool dump of 10000 memos / plain C loop with an escape table", "BM_DumpAgainstFloor",
+                   1.5);
+        PrintPairs("memotool generate of 10000 memos / plain C generator and the same atomic save",
+                   "BM_GenerateAgainstFloor", 1.1);
     });
 }

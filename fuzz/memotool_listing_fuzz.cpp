@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to memotool's listing parser. An accepted listing
 // must hold only memos a database can keep, and must read back to the same
-// bytes and identifiers after dump writes it in text and in json.
+// bytes and identifiers after dump writes it in text and in json; the limits
+// that stop reading never stop what dump writes.
 #include "ListingFormat.h"
 #include "ListingParser.h"
 #include "MemoFileFormat.h"
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::vector<ListedMemo> again;
         Require(ParseListing(*listing, again, reason));
         RequireSame(memos, again);
+        // What dump writes is never stopped while it is read.
+        ListingReadLimit limit;
+        Require(limit.Feed(*listing, reason));
     }
     return 0;
 }

@@ -98,10 +98,56 @@ TEST(FindDefinition, FindsTheFirstWholeNameAtAnyReadBoundary) {
       {"capital", "#Define A\t1\n", "A", {false, 0, "", ""}},
       {"prefix across lines", "#define A", "AB", {false, 0, "", ""}},
       {"name split by a line end", "#define A\nB 1\n", "AB", {false, 0, "", ""}},
+      // A name alone on an LF line is a definition without a value, found as
+      // it stands: the line feed ends the name as a blank would.
+      {"name alone on an LF line", "x\n#define LIMIT\n#define LIMIT\t2\n", "LIMIT",
+       {true, 2, "#define LIMIT", "\n"}},
+      {"name alone on a CR LF line", "#define LIMIT\r\n", "LIMIT", {true, 0, "#define LIMIT", "\r\n"}},
+      // Vertical tab and form feed are blanks: they end a name as a space
+      // does, but only one space may follow "#define".
+      {"vertical tab after the name", "#define A\v1\n", "A", {true, 0, "#define A\v1", "\n"}},
+      {"form feed after the name", "#define A\f1\r\n", "A", {true, 0, "#define A\f1", "\r\n"}},
+      {"vertical tab after define", "#define\vA 1\n", "A", {false, 0, "", ""}},
+      {"form feed after define", "#define\fA 1\n", "A", {false, 0, "", ""}},
+      {"vertical tab inside a longer name", "#define AB\v1\n", "A", {false, 0, "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     CheckAllPieceSizes(c.header, c.name, c.want);
+  }
+}
+
+// Only the matched line is kept, and only up to kMaxDefinitionLine bytes
+// without its line end; other lines may be of any length.
+TEST(FindDefinition, ADefinitionLineLongerThanTheLimitIsRefused) {
+  const std::string head = "#define A\t1 ";
+  const auto line = [&](std::size_t length) { return head + std::string(length - head.size(), 'x'); };
+  const std::string refused = "the definition on line 2 is longer than 1048576 bytes; such a line is refused";
+  const struct {
+    const char* label;
+    std::string header;
+    FindResult result;
+    std::string error;
+  } cases[] = {
+      {"at the limit, LF", "x\n" + line(kMaxDefinitionLine) + "\n", FindResult::kFound, ""},
+      {"at the limit, CR LF", "x\n" + line(kMaxDefinitionLine) + "\r\n", FindResult::kFound, ""},
+      {"at the limit, no line end", "x\n" + line(kMaxDefinitionLine), FindResult::kFound, ""},
+      {"one byte over, LF", "x\n" + line(kMaxDefinitionLine + 1) + "\n", FindResult::kLineTooLong, refused},
+      {"one byte over, CR LF", "x\n" + line(kMaxDefinitionLine + 1) + "\r\n", FindResult::kLineTooLong, refused},
+      {"one byte over, no line end", "x\n" + line(kMaxDefinitionLine + 1), FindResult::kLineTooLong, refused},
+      {"far over", "x\n" + line(8 * kMaxDefinitionLine) + "\n", FindResult::kLineTooLong, refused},
+      {"a long line that is no definition", std::string(8 * kMaxDefinitionLine, 'x') + "\n" + head + "\n",
+       FindResult::kFound, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::size_t piece : {std::size_t{4093}, std::size_t{1} << 20}) {
+      PieceSource source(c.header, piece);
+      Definition d;
+      std::string error;
+      EXPECT_EQ(FindDefinition(source, "A", &d, &error), c.result);
+      EXPECT_EQ(error, c.error);
+    }
   }
 }
 

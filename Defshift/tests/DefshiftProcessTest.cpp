@@ -2,6 +2,7 @@
 // header, standard output, standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include "DefinitionFinder.h"
 #include "TestFiles.h"
 
 #include <elf.h>
@@ -163,6 +164,11 @@ TEST_F(DefshiftProcess, TableOfCases) {
       {"out of 32 bits for add", "#define BIG\t2147483648\r\n", {"BIG", "1", "1"}, "", "", 3, "", "value of BIG does not fit in 32 bits: \"2147483648\""},
       {"out of 32 bits, set", "#define BIG\t2147483648\r\n", {"BIG", "3", "1"}, "BIG\t2147483648", "BIG\t1", 0, "", ""},
       {"continued definition", "#define M\t1 \\\r\n + 2\r\n", {"M", "3", "1"}, "", "", 3, "", "definition of M continues on the next line"},
+      {"no value on an LF line, set", "#define A\t1\n#define LIMIT\n#define B\t2\n", {"LIMIT", "3", "7"}, "LIMIT\n", "LIMIT\t7\n", 0, "", ""},
+      {"no value on an LF line, add", "#define LIMIT\n", {"LIMIT", "1", "7"}, "", "", 3, "", "LIMIT has no value"},
+      {"definition line of 1 MiB", "#define L\t1 /*" + std::string(defshift::kMaxDefinitionLine - 16, 'x') + "*/\r\n", {"L", "1", "1"}, "L\t1", "L\t2", 0, "", ""},
+      {"definition line longer than 1 MiB", "x\r\n#define L\t1 /*" + std::string(defshift::kMaxDefinitionLine - 15, 'x') + "*/\r\n", {"L", "1", "1"}, "", "", 3, "", "the definition on line 2 is longer than 1048576 bytes; such a line is refused"},
+      {"other lines of any length", std::string(3 * defshift::kMaxDefinitionLine, 'x') + "\n#define L\t1\n", {"L", "1", "1"}, "L\t1", "L\t2", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

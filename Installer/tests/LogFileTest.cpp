@@ -127,4 +127,27 @@ TEST_F(LogFileTest, FileSizeLimitFailsTheWriteNotTheProgram) {
   EXPECT_EQ(ReadWholeFile(LogPath()), earlier);
 }
 
+// A line that meets the limit part way is taken back, so the next call's
+// line starts a line of its own, whatever room the limit left.
+TEST_F(LogFileTest, ALineCutByTheLimitIsTakenBack) {
+  // ulimit -f counts blocks of 512 bytes: the log may grow to 512.
+  for (const std::size_t earlier_size : {std::size_t{480}, std::size_t{511}, std::size_t{512}}) {
+    SCOPED_TRACE(earlier_size);
+    const std::string earlier = std::string(earlier_size - 1, 'x') + "\n";
+    Write(LogPath(), earlier);
+    const ChildResult cut = RunProgram(
+        "/bin/sh", {"sh", "-c", R"(ulimit -f 1 && exec "$0" "$1" b)", kInstaller.string(),
+                    std::string(40, 'a')});
+    ASSERT_TRUE(cut.exited) << "ended by a signal";
+    EXPECT_EQ(cut.status, 255);
+    EXPECT_EQ(cut.err, Refusal(LogPath(), "File too large"));
+    EXPECT_EQ(ReadWholeFile(LogPath()), earlier);
+
+    const ChildResult next = RunInstaller({"c", "d"});
+    ASSERT_TRUE(next.exited) << next.err;
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadWholeFile(LogPath()), earlier + "c\td\n");
+  }
+}
+
 }  // namespace

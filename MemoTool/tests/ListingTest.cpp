@@ -74,11 +74,113 @@ TEST(ListingTest, JsonTextAloneIsReadAsCodePage1252) {
     EXPECT_EQ(memos[1].line, 2u);
 }
 
-TEST(ListingTest, TextListingsTakeCrLfAndRawBytes) {
-    const std::vector<ListedMemo> memos = Parsed("1\t7\t3\ta\tb\r\n2\t8\t2\t\xE9\\\\\r\n");
+TEST(ListingTest, TextListingsTakeCrLfAndRawAscii) {
+    const std::vector<ListedMemo> memos = Parsed("1\t7\t3\ta\tb\r\n2\t8\t2\t\\xE9\\\\\r\n");
     ASSERT_EQ(memos.size(), 2u);
     EXPECT_EQ(memos[0].text, "a\tb");
     EXPECT_EQ(memos[1].text, "\xE9\\");
+}
+
+// What a person editing a text listing by hand may write: the length and
+// the identifier may be left empty, hex digits come in either case, and
+// bytes that are not ASCII must be escaped.
+TEST(ListingTest, HandEditedTextLines) {
+    struct Case {
+        const char* label;
+        std::string listing;
+        std::string text;
+        bool hasId;
+        uint16_t id;
+    };
+    const std::vector<Case> cases = {
+        {"length left out", "1\t151\t\tabc\n", "abc", true, 151},
+        {"identifier left out", "1\t\t3\tabc\n", "abc", false, 0},
+        {"both left out", "1\t\t\tabc\n", "abc", false, 0},
+        {"both left out, escapes counted as bytes", "1\t\t\t\\r\\n\\x41\n", "\r\nA", false, 0},
+        {"tsv, length left out", "number\tidentifier\tlength\ttext\n7\t-2\t\tx\n", "x", true, 65534},
+        {"upper-case hex digits", "1\t151\t2\t\\xE9\\xAB\n", "\xE9\xAB", true, 151},
+        {"lower-case hex digits", "1\t151\t2\t\\xe9\\xab\n", "\xE9\xAB", true, 151},
+        {"mixed-case hex digits", "1\t151\t1\t\\xeA\n", "\xEA", true, 151},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<ListedMemo> memos = Parsed(c.listing);
+        ASSERT_EQ(memos.size(), 1u);
+        EXPECT_EQ(memos[0].text, c.text);
+        EXPECT_EQ(memos[0].hasId, c.hasId);
+        if (c.hasId) {
+            EXPECT_EQ(memos[0].id, c.id);
+        }
+    }
+}
+
+// JSON text is UTF-8: a character's shortest form only, no surrogates.
+TEST(ListingTest, JsonTakesOnlyWellFormedUtf8) {
+    EXPECT_EQ(Parsed("[{\"text\": \"Caf\xC3\xA9 \xE2\x82\xAC\"}]")[0].text, "Caf\xE9 \x80");
+    const std::vector<std::pair<const char*, std::string>> bad = {
+        {"overlong '/' in two bytes", "\xC0\xAF"},
+        {"overlong 'A' in two bytes", "\xC1\x81"},
+        {"overlong e acute in three bytes", "\xE0\x83\xA9"},
+        {"overlong '/' in four bytes", "\xF0\x80\x80\xAF"},
+        {"a surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"a lone continuation byte", "\x80"},
+        {"a cut sequence", "\xE2\x82"},
+    };
+    for (const auto& [label, bytes] : bad) {
+        SCOPED_TRACE(label);
+        std::vector<ListedMemo> memos;
+        std::string reason;
+        EXPECT_FALSE(ParseListing("[{\"text\": \"" + bytes + "\"}]", memos, reason));
+        EXPECT_EQ(reason, "line 1: a string holds bytes that are not UTF-8");
+    }
+}
+
+// Reading stops at the first sign of something that is no listing; right
+// at each limit it goes on.
+TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
+    const std::string memoLines = [] {
+        std::string lines;
+        for (int i = 1; i <= 10000; ++i) lines += std::to_string(i) + "\t\t\t\n";
+        return lines;
+    }();
+    struct Case {
+        const char* label;
+        std::string listing;
+        std::string reason;  // "" for no limit broken
+    };
+    const std::vector<Case> cases = {
+        {"the longest line", std::string(kMaxListingLine, 'a') + "\n", ""},
+        {"one byte longer", std::string(kMaxListingLine + 1, 'a'),
+         "line 1: the line runs on for more than 131100 bytes"},
+        {"NUL bytes without end", std::string(kMaxListingLine + 1, '\0'), "line 1: the line runs on"},
+        {"a long second line", "1\t\t\tx\n" + std::string(kMaxListingLine + 1, 'a'), "line 2: the line runs on"},
+        {"10,000 memos and a tsv header", std::string(kTsvHeader) + memoLines, ""},
+        {"a line after them", std::string(kTsvHeader) + memoLines + "x\n",
+         "line 10002: more than 10000 memos"},
+        {"empty lines without end", std::string(10002, '\n'), "line 10002: more than 10000 memos"},
+        {"the longest json string", "[{\"text\": \"" + std::string(kMaxJsonString, 'a') + "\"}]", ""},
+        {"one byte longer", "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'),
+         "line 1: a string runs on for more than 196634 bytes"},
+        {"an escaped quote does not end it", "[{\"x\": \"\\\"" + std::string(kMaxJsonString, 'a'),
+         "line 1: a string runs on"},
+        {"white space without end", "\xEF\xBB\xBF[\n" + std::string(kMaxListingLine + 1, ' '),
+         "line 2: white space runs on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Fed in pieces of every size, the verdict is the same.
+        for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{7}}) {
+            ListingReadLimit limit;
+            std::string reason;
+            bool ok = true;
+            for (std::size_t at = 0; ok && at < c.listing.size(); at += piece) {
+                ok = limit.Feed(std::string_view(c.listing).substr(at, piece), reason);
+            }
+            EXPECT_EQ(ok, c.reason.empty());
+            EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        }
+    }
 }
 
 TEST(ListingTest, AnEmptyListingHoldsNoMemos) {
@@ -139,6 +241,21 @@ TEST(ListingTest, BadListingsNameTheLine) {
         {"json: nesting", "[{\"x\": " + std::string(100, '[') + std::string(100, ']') + ", \"text\": \"\"}]",
          "values nest too deeply"},
         {"json: length disagrees", "[{\"text\": \"ab\", \"length\": 3}]", "the length says 3 bytes, but the text has 2"},
+        {"a byte that is not ASCII", good + "2\t151\t\tCaf\xC3\xA9\n",
+         "line 2: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json format"},
+        {"not ASCII in tsv", "number\tidentifier\tlength\ttext\n1\t151\t1\t\xE9\n",
+         "line 2: byte 1 of the text, 0xe9, is not ASCII"},
+        {"a line longer than any memo's", "1\t\t\t" + std::string(kMaxListingLine, 'a') + "\n",
+         "line 1: the line has 131104 bytes, more than any memo's line can"},
+        {"json: a string longer than any memo's", "[{\"hex\": \"" + std::string(kMaxJsonString + 1, 'a') + "\"}]",
+         "line 1: a string runs on for more than 196634 bytes"},
+        {"json: an ignored value longer than any memo's",
+         "[{\"x\": [" + [] {
+             std::string many;
+             for (std::size_t i = 0; i < kMaxJsonString / 4; ++i) many += "\"a\",";
+             return many;
+         }() + "0], \"text\": \"\"}]",
+         "line 1: an ignored value runs on for more than 196634 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -270,21 +270,28 @@ TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
         {"10000 x 5 characters", {"-n", "10000", "-s", "5"}, source, kExitTooManyCharacters,
          "Too many characters required!!!", kKept},
         {"count not a number", {"-n", "abc"}, source, kExitBadParameter,
-         "memotool: -n abc: Please enter an integer.\n", kKept},
-        {"empty count", {"-n", ""}, source, kExitBadParameter, "Please enter an integer.", kKept},
+         "memotool: -n abc: COUNT must be a whole number from 0 to 10000\n", kKept},
+        {"empty count", {"-n", ""}, source, kExitBadParameter,
+         "memotool: -n \"\": COUNT must be a whole number from 0 to 10000\n", kKept},
+        {"size not a number", {"-s12x"}, source, kExitBadParameter,
+         "memotool: -s 12x: SIZE must be a whole number from 0 to 200\n", kKept},
         {"count above 10000", {"-n", "10001"}, source, kExitBadParameter,
-         "memotool: -n 10001: Please enter an integer between 0 and 10000.\n", kKept},
-        {"negative count", {"-n", "-1"}, source, kExitBadParameter, "between 0 and 10000", kKept},
+         "memotool: -n 10001: COUNT lies outside 0 to 10000\n", kKept},
+        {"negative count", {"-n", "-1"}, source, kExitBadParameter, "-n -1: COUNT lies outside 0 to 10000", kKept},
         {"long option", {"--count=20000"}, source, kExitBadParameter,
-         "memotool: --count 20000: Please enter an integer between 0 and 10000.\n", kKept},
+         "memotool: --count 20000: COUNT lies outside 0 to 10000\n", kKept},
         {"size above 200", {"-s", "201"}, source, kExitBadParameter,
-         "memotool: -s 201: Please enter an integer between 0 and 200.\n", kKept},
-        {"differences above 1000", {"-d", "1001"}, source, kExitBadParameter, "between 0 and 1000", kKept},
-        {"count beyond int", {"-n", "99999999999"}, source, kExitBadParameter, "Please enter an integer.", kKept},
+         "memotool: -s 201: SIZE lies outside 0 to 200\n", kKept},
+        {"differences above 1000", {"-d", "1001"}, source, kExitBadParameter,
+         "memotool: -d 1001: DIFFERENCES lies outside 0 to 1000\n", kKept},
+        {"count beyond int", {"-n", "99999999999"}, source, kExitBadParameter,
+         "memotool: -n 99999999999: COUNT lies outside 0 to 10000\n", kKept},
         {"source too short", {}, std::string(23999, 'x'), kExitSourceUnusable,
          "memotool: random.dat: too short: it holds 23999 characters, and 200 memos of 120 characters need 24000.\n",
          kEmptied},
-        {"no source", {}, "-", kExitTrouble, "random.dat", kEmptied},
+        {"no source", {}, "-", kExitSourceUnusable, "random.dat", kEmptied},
+        {"source is a folder", {"--source", root_.string()}, source, kExitSourceUnusable, root_.string(),
+         kEmptied},
         {"unknown option", {"--frobnicate"}, source, kExitTrouble,
          "memotool: --frobnicate: unknown option for generate\nusage: memotool", kKept},
         {"a file name", {"extra"}, source, kExitTrouble, "takes no file names", kKept},
@@ -342,6 +349,52 @@ TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
         EXPECT_TRUE(ReadFile(database_) == old);
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
     }
+}
+#endif
+
+#ifndef _WIN32  // /dev/full, a POSIX shell, and drive C: as a folder
+// Each status as the run's outcome calls for it, where only the process can
+// tell: a run that saved everything but could not report it is not
+// "trouble", and a drive C: folder that is not there is named.
+TEST_F(MemoToolProcess, GenerateStatusesTellWhatWasSaved) {
+    const auto shell = [&](const std::string& line) {
+        const std::string command = "cd '" + work_.string() + "' && QUILLET_DRIVE_C='" + driveC_.string() +
+                                    "' " + line + " 2> '" + (root_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string tool = std::string("'") + MEMOTOOL_BINARY + "'";
+
+    // Saved, but the report line met a full disk.
+    EXPECT_EQ(shell(tool + " generate -n 5 -s 3 > /dev/full"), kExitSavedNotReported);
+    EXPECT_EQ(ReadFile(root_ / "err"), "memotool: standard output: cannot write: No space left on device\n");
+    const Expected expected = WindowRun({5, 3, 0});
+    EXPECT_TRUE(ReadFile(database_) == expected.database);
+    EXPECT_TRUE(ReadFile(memoLog_) == expected.memoLog);
+    EXPECT_TRUE(ReadFile(idLog_) == expected.idLog);
+}
+
+TEST_F(MemoToolProcess, AMissingDriveCFolderIsNamedWithHowToSetIt) {
+    fs::remove_all(driveC_);
+    const Outcome generate = Run({"generate", "-n", "1", "-s", "1"});
+    EXPECT_EQ(generate.status, kExitTrouble);
+    const std::string hint = driveC_.string() + ": no such folder (drive C: is the folder QUILLET_DRIVE_C names, " +
+                             driveC_.string() + "); create it with mkdir -p, or set QUILLET_DRIVE_C";
+    EXPECT_NE(generate.err.find("memotool: " + hint), std::string::npos) << generate.err;
+
+    // The handheld user's folder missing on an existing drive C:.
+    fs::create_directories(driveC_);
+    const Outcome save = Run({"generate", "-n", "1", "-s", "1"});
+    EXPECT_EQ(save.status, kExitTrouble);
+    EXPECT_NE(save.err.find("memotool: " + (driveC_ / "Palm/UserA/ostrel").string() + ": no such folder"),
+              std::string::npos)
+        << save.err;
+    const Outcome check = Run({"check", "C:\\Palm\\UserA\\ostrel\\Ostrel.dat"});
+    EXPECT_EQ(check.status, kExitTrouble);
+    EXPECT_NE(check.err.find("no such folder"), std::string::npos) << check.err;
+    // A path given outside drive C: gets no such hint.
+    const Outcome elsewhere = Run({"check", (root_ / "none" / "x.dat").string()});
+    EXPECT_EQ(elsewhere.err, "memotool: " + (root_ / "none" / "x.dat").string() + ": no such file\n");
 }
 #endif
 
@@ -460,6 +513,20 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
          "line 3: expected a string, found \"}\""},
         {"keep-ids without identifiers", "[{\"text\":\"a\",\"identifier\":5},\n{\"hex\":\"62\"}]",
          {"--keep-ids"}, kExitBadListing, "line 2: --keep-ids needs an identifier for every memo"},
+        {"keep-ids with an identifier left out", "1\t151\t\ta\n2\t\t\tb\n", {"--keep-ids"}, kExitBadListing,
+         "line 2: --keep-ids needs an identifier for every memo"},
+        {"empty listing", "", {}, kExitBadListing,
+         "the listing holds no memos; nothing was written (--allow-empty makes an empty database)\n"},
+        {"tsv header alone", "number\tidentifier\tlength\ttext\n", {}, kExitBadListing,
+         "the listing holds no memos"},
+        {"json without memos", "{\"count\": 0, \"memos\": []}", {}, kExitBadListing, "the listing holds no memos"},
+        {"UTF-8 typed into the text format", "1\t\t\tCaf\xC3\xA9\n", {}, kExitBadListing,
+         "line 1: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json format"},
+        {"a line longer than any memo's", std::string(kMaxListingLine + 1, 'a'), {}, kExitBadListing,
+         "line 1: the line runs on for more than 131100 bytes, more than any memo's line can; is this a "
+         "listing?; nothing was written\n"},
+        {"a json string longer than any memo's", "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'), {},
+         kExitBadListing, "line 1: a string runs on for more than 196634 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -477,6 +544,88 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
     }
 }
+
+TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
+    struct Case {
+        const char* label;
+        std::string listing;
+        std::vector<std::string> options;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"lengths and identifiers left out", "1\t\t\tCaf\\xe9\n2\t151\t\tb\\tc\n", {}, {"Caf\xE9", "b\tc"}},
+        {"a length given and right", "1\t\t4\tCaf\\xE9\n", {}, {"Caf\xE9"}},
+        {"an empty listing allowed", "", {"--allow-empty"}, {}},
+        {"an empty json listing allowed", "[]", {"--allow-empty"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(root_ / "listing", c.listing);
+        std::vector<std::string> args{"create"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((root_ / "listing").string());
+        args.push_back((root_ / "out.dat").string());
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        Memos expected;
+        for (const std::string& text : c.texts) expected.Add(text);
+        EXPECT_TRUE(ReadFile(root_ / "out.dat") == expected.Saved(root_ / "expected.dat"));
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMOTOOL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMOTOOL_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef _WIN32  // ulimit and a POSIX shell
+// What the records claim costs nothing: 10,000 records that all name one
+// 32,767-byte text make a file of 113 KB, which check, dump and diff read
+// within a limit of 64 MB of address space (taking each text apart cost
+// 327 MB). Nor does a listing that never ends: reading it stops at its
+// first line. (The sanitizers reserve far more than the limit, so not
+// under them.)
+TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
+#ifdef MEMOTOOL_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
+#endif
+    const fs::path file = root_ / "claims.dat";
+    std::string bytes = Bytes({0x10, 0x27});  // 10,000
+    const int offset = 2 + 8 * 10000;
+    for (int i = 0; i < 10000; ++i) {
+        bytes += Bytes({0x97, 0x00, 0xFF, 0x7F, offset & 0xFF, (offset >> 8) & 0xFF, offset >> 16, 0});
+    }
+    bytes += std::string(32767, 'A') + '\0';
+    WriteFile(file, bytes);
+    const auto limited = [&](const std::string& line) {
+        const std::string command = "ulimit -v 65536 && exec '" + std::string(MEMOTOOL_BINARY) + "' " + line +
+                                    " > /dev/null 2> '" + (root_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string q = "'" + file.string() + "'";
+    struct Case {
+        std::string line;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"check " + q, kExitOk, ""},
+        {"dump " + q, kExitOk, ""},
+        {"diff " + q + " " + q, kExitOk, ""},
+        {"create /dev/zero '" + (root_ / "out.dat").string() + "'", kExitBadListing,
+         "memotool: /dev/zero: line 1: the line runs on for more than 131100 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(limited(c.line), c.status) << ReadFile(root_ / "err");
+        EXPECT_EQ(ReadFile(root_ / "err").rfind(c.err, 0), 0u) << ReadFile(root_ / "err");
+    }
+    EXPECT_FALSE(fs::exists(root_ / "out.dat"));
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // check and dump on damaged files
@@ -506,6 +655,13 @@ TEST_F(MemoToolProcess, CheckTellsSoundDamagedAndUnreadable) {
         {"length with its top bit set", Patched(kExample, 12, Bytes({0x00, 0x80})), kExitDamaged,
          at + "damaged: index record 2 of 2: text length 0x8000 has its top bit set\n" + at +
              "1 memo before the damage is readable\n", ""},
+        {"length that disagrees with its text", Bytes({1, 0, 0x97, 0, 3, 0, 10, 0, 0, 0, 0, 0, 0, 0}),
+         kExitDamaged,
+         at + "damaged: index record 1 of 1: the length says 3 bytes, but the text at offset 10 ends after 0 "
+              "(a NUL)\n" + at + "0 memos before the damage are readable\n", ""},
+        {"second memo shorter than its length", Patched(kExample, 12, Bytes({0x01})) + '\0', kExitDamaged,
+         at + "damaged: index record 2 of 2: the length says 1 bytes, but the text at offset 22 ends after 0 "
+              "(a NUL)\n" + at + "1 memo before the damage is readable\n", ""},
         {"text without its NUL", Patched(kExample, 21, "d"), kExitDamaged,
          at + "damaged: index record 1 of 2: text at offset 18 has no NUL after its 3 bytes\n" + at +
              "0 memos before the damage are readable\n", ""},
@@ -656,7 +812,7 @@ TEST_F(MemoToolProcess, HelpAndUsage) {
     };
     const std::vector<Case> cases = {
         {{"--help"}, kExitOk, "usage: memotool COMMAND", ""},
-        {{"dump", "--help"}, kExitOk, "create [--keep-ids] LISTING OUT", ""},
+        {{"dump", "--help"}, kExitOk, "create [--keep-ids] [--allow-empty] LISTING OUT", ""},
         {{}, kExitTrouble, "", "memotool: no command given\nusage: memotool generate|dump|check|create|diff"},
         {{"frob"}, kExitTrouble, "", "memotool: frob: unknown command\nusage:"},
         {{"dump"}, kExitTrouble, "", "memotool: dump: takes one file name, not 0\nusage:"},
@@ -675,5 +831,39 @@ TEST_F(MemoToolProcess, HelpAndUsage) {
         }
     }
 }
+
+#ifndef _WIN32  // the README is read where the sources are: a POSIX path
+// A script's author reads the statuses in either place: the README's
+// memotool section shows the block that --help prints, line for line.
+TEST_F(MemoToolProcess, TheReadmeListsTheStatusesAsHelpDoes) {
+    const auto statusBlock = [](const std::string& text, const std::string& indent) {
+        std::vector<std::string> lines;
+        std::size_t at = text.find(indent + "Exit status:\n");
+        if (at == std::string::npos) return lines;
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (line.empty()) break;
+            lines.push_back(line.substr(std::min(indent.size(), line.size())));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        return lines;
+    };
+    const Outcome help = Run({"--help"});
+    const std::vector<std::string> fromHelp = statusBlock(help.out, "");
+    std::string readme = ReadFile(MEMOTOOL_README);
+    readme = readme.substr(readme.find("\n## memotool\n"));
+    const std::vector<std::string> fromReadme = statusBlock(readme, "    ");
+    ASSERT_GE(fromHelp.size(), 11u) << help.out;  // the heading and 0 to 9
+    EXPECT_EQ(fromReadme, fromHelp);
+    for (int status = 0; status <= kExitSavedNotReported; ++status) {
+        const std::string start = "  " + std::to_string(status) + "  ";
+        EXPECT_TRUE(std::any_of(fromHelp.begin(), fromHelp.end(),
+                                [&](const std::string& line) { return line.rfind(start, 0) == 0; }))
+            << "status " << status;
+    }
+}
+#endif
 
 }  // namespace
