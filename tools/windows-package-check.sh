@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows package as a user gets it: unpacks
 # Quillet-<version>-windows-x86_64.zip into a clean folder, checks what is in
-# it (the programs, Qt's DLLs and plugins, libwinpthread-1.dll, the README; no
+# it (the four programs, Qt's DLLs and plugins, libwinpthread-1.dll, the README; no
 # libgcc or libstdc++ DLL, no stand-in INSTAIDE.dll), starts Quillet.exe from
 # there under Wine on a virtual X display, waits for its main window, saves a
 # screenshot (build-mingw/package-check/quillet-window.png) and closes the
@@ -33,7 +33,7 @@ root=$(find "$check/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 [ -n "$root" ] || fail "$zip: no folder inside"
 
 # --- What is in it ------------------------------------------------------------
-for file in Quillet.exe Defshift.exe Installer.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for file in Quillet.exe memotool.exe Defshift.exe Installer.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libwinpthread-1.dll platforms/qwindows.dll \
             styles/qwindowsvistastyle.dll README.txt; do
   [ -f "$root/$file" ] || fail "$zip: $file is missing"
