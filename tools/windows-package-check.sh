@@ -51,44 +51,8 @@ echo "windows-package-check: $(basename "$zip") holds what Quillet needs, and no
 
 # --- Start-up on a virtual display -------------------------------------------
 wine_start "$check/wine-prefix"
-# The server and Wine's desktop process were started without a display; a
-# window program run on the virtual display needs ones that know it.
-"$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
-"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 trap wine_stop EXIT
-export CHECK_ROOT=$root CHECK_OUT=$check
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  cd "$CHECK_ROOT"
-  "$WINE" Quillet.exe >"$CHECK_OUT/quillet.log" 2>&1 </dev/null &
-  pid=$!
-  # The main window is titled "Untitled - Quillet"; Wine starts slowly.
-  window=
-  for _ in $(seq 1 120); do
-    window=$(xdotool search --onlyvisible --name "^Untitled - Quillet$" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "Quillet.exe ended before showing its window" >&2; exit 1; }
-    sleep 1
-  done
-  [ -n "$window" ] || { echo "no Quillet window after 120 s" >&2; exit 1; }
-  sleep 3   # let it finish painting
-  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/quillet-window.png"
-  xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/screen.png"
-  # File > Exit from the keyboard: Alt+F opens the menu, x is Exit.
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --window "$window" alt+f
-  sleep 1
-  xdotool key x
-  for _ in $(seq 1 30); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "Quillet.exe did not end after File > Exit" >&2
-    kill "$pid" || true
-    exit 1
-  fi
-  wait "$pid"
-' || fail "Quillet.exe from the package did not start, show its window and exit (log: $check/quillet.log)"
+wine_window_check "$root" Quillet.exe "$check" ||
+  fail "Quillet.exe from the package did not start, show its window and exit (log: $check/quillet.log)"
 echo "windows-package-check: Quillet.exe started from the package, showed its window and ended through File > Exit"
 echo "windows-package-check: screenshot $check/quillet-window.png"
