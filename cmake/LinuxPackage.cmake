@@ -31,9 +31,21 @@ add_custom_command(
   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
   VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+# They, and what lintian is told to accept (each with its reason), belong to
+# the package alone: a plain `cmake --install` leaves them out.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
-        DESTINATION ${package_docs} COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${package_docs} COMPONENT docs)
+              ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${package_docs} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quillet
+        COMPONENT debian EXCLUDE_FROM_ALL)
+
+# Everything the package holds, built without the tests and benchmarks that
+# the `package` target would build too (tools/linux-package-check.sh):
+#   cmake --build build --target deb_files && (cd build && cpack)
+get_property(manual_targets GLOBAL PROPERTY TOOLS_MANUAL_TARGETS)
+add_custom_target(deb_files)
+add_dependencies(deb_files ${package_parts} INSTAIDE ${manual_targets} debian_changelog)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillet)
@@ -42,8 +54,7 @@ set(CPACK_PACKAGE_VENDOR "Quillet tools team")
 set(CPACK_PACKAGE_CONTACT "${TOOLS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOOLS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memo editor and test tools for the handheld memo product")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "memo editor and test tools for the handheld memo product
-Quillet edits the handheld user's memos in the desktop's binary memo
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillet edits the handheld user's memos in the desktop's binary memo
 database and generates test memos with logs for sync tests. memotool does
 the same from scripts: generate, dump, check, create and diff memo
 databases. Defshift changes a #define integer constant in a C header in
@@ -51,7 +62,6 @@ place. Installer hands two arguments to the install library INSTAIDE; a
 stand-in library that logs its calls comes with it.")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Installer's stand-in library is the package's own, in its private folder.
@@ -60,8 +70,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
-# Only what a user gets: no test or benchmark rules, should any appear.
-set(CPACK_COMPONENTS_ALL quillet memotool defshift installer docs)
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
+# These components, in one package: no test or benchmark rules, should any
+# appear.
+set(CPACK_COMPONENTS_ALL quillet memotool defshift installer debian)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 include(CPack)

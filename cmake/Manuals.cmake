@@ -29,6 +29,7 @@ function(tools_install_manual source component)
     VERBATIM)
   string(MAKE_C_IDENTIFIER "manual_${page}" target)
   add_custom_target(${target} ALL DEPENDS "${configured}.gz")
+  set_property(GLOBAL APPEND PROPERTY TOOLS_MANUAL_TARGETS ${target})
   install(FILES "${configured}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
           COMPONENT ${component})
 endfunction()

@@ -44,7 +44,10 @@ done
 # --- The package -----------------------------------------------------------
 step "package (CPack DEB)"
 rm -f "$build"/package/quillet_*.deb
-cmake --build "$build" --target package
+# What the package holds, then CPack (the `package` target would build the
+# tests and benchmarks too).
+cmake --build "$build" --target deb_files
+(cd "$build" && cpack --config CPackConfig.cmake >/dev/null)
 deb=$(ls "$build"/package/quillet_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no quillet_*.deb in $build/package"
 version=$(dpkg-deb -f "$deb" Version)
