@@ -44,7 +44,7 @@ macro(msi_component id remove_id)
   string(APPEND wxs "            <Component Id=\"${id}\" Guid=\"${guid}\">\n")
   foreach(file IN ITEMS ${ARGN})
     math(EXPR file_number "${file_number} + 1")
-    string(APPEND wxs "              <File Id=\"file${file_number}\" Source=\"${file}\"/>\n")
+    string(APPEND wxs "              <File Id=\"file${file_number}\" Source=\"$<PATH:RELATIVE_PATH,${file},/>\"/>\n")
   endforeach()
   string(APPEND wxs "              <RegistryValue Root=\"HKCU\" Key=\"${msi_key}\" Name=\"${id}\" Type=\"integer\" Value=\"1\" KeyPath=\"yes\"/>\n")
   string(APPEND wxs "              <RemoveFolder Id=\"${remove_id}\" On=\"uninstall\"/>\n")
@@ -72,7 +72,8 @@ set(msi_name "Quillet-${PROJECT_VERSION}-windows-x86_64")
 set(msi_wxs "${CMAKE_BINARY_DIR}/package/${msi_name}.wxs")
 set(msi_file "${CMAKE_BINARY_DIR}/package/${msi_name}.msi")
 file(GENERATE OUTPUT "${msi_wxs}" CONTENT "<?xml version=\"1.0\" encoding=\"utf-8\"?>
-<!-- Made by cmake/WindowsInstaller.cmake; compile with wixl -a x64. -->
+<!-- Made by cmake/WindowsInstaller.cmake; compile with wixl -a x64 in the
+     folder / (wixl reads sources only by relative paths). -->
 <Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">
   <Product Id=\"${msi_product_code}\" Name=\"Quillet\" Language=\"1033\"
            Version=\"${PROJECT_VERSION}\" Manufacturer=\"Quillet tools team\"
@@ -81,7 +82,7 @@ file(GENERATE OUTPUT "${msi_wxs}" CONTENT "<?xml version=\"1.0\" encoding=\"utf-
              Description=\"Quillet ${PROJECT_VERSION}: Quillet, memotool, Defshift and Installer\"/>
     <MajorUpgrade DowngradeErrorMessage=\"A newer version of Quillet is already installed.\"/>
     <Media Id=\"1\" Cabinet=\"quillet.cab\" EmbedCab=\"yes\"/>
-    <Icon Id=\"Quillet.ico\" SourceFile=\"${PROJECT_SOURCE_DIR}/Quillet/res/Quillet.ico\"/>
+    <Icon Id=\"Quillet.ico\" SourceFile=\"$<PATH:RELATIVE_PATH,${PROJECT_SOURCE_DIR}/Quillet/res/Quillet.ico,/>\"/>
     <Property Id=\"ARPPRODUCTICON\" Value=\"Quillet.ico\"/>
     <Property Id=\"ARPNOMODIFY\" Value=\"1\"/>
     <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">
@@ -109,6 +110,8 @@ ${msi_feature}    </Feature>
 add_custom_command(
   OUTPUT "${msi_file}"
   COMMAND "${WIXL_EXECUTABLE}" -a x64 -o "${msi_file}" "${msi_wxs}"
+  # wixl takes only relative source paths, from its working folder.
+  WORKING_DIRECTORY /
   DEPENDS "${msi_wxs}" ${package_parts} "${readme}"
   COMMENT "Making ${msi_name}.msi with wixl"
   VERBATIM)
