@@ -27,9 +27,14 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/linux-package-check.XXXXXX")
 quillet_pid=
+installed=0
 cleanup() {
   status=$?
   if [ -n "$quillet_pid" ] && kill -0 "$quillet_pid" 2>/dev/null; then kill -KILL "$quillet_pid" || true; fi
+  # A check that failed half way leaves no package behind.
+  if [ $installed -eq 1 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y --purge quillet >/dev/null 2>&1 || true
+  fi
   rm -rf "$work"
   step_report
   exit $status
@@ -69,6 +74,7 @@ if dpkg -s quillet >/dev/null 2>&1; then $SUDO apt-get remove -y quillet >/dev/n
 # The package's own files, as dpkg will list them (folders left out).
 sed -n 's|^\./|/|p' "$work/contents" | sed 's| -> .*||' | grep -v '/$' > "$work/files"
 # apt-get wants a path that is not a bare file name.
+installed=1
 (cd "$(dirname "$deb")" &&
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "./$(basename "$deb")")
 
@@ -148,6 +154,7 @@ say "Quillet: up for 5 s offscreen, closed cleanly (status 0) by SIGTERM"
 # --- Removed ---------------------------------------------------------------
 step "apt-get remove quillet"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y --purge quillet
+installed=0
 left=()
 while IFS= read -r file; do
   if [ -e "$file" ] || [ -L "$file" ]; then left+=("$file"); fi
