@@ -1,6 +1,7 @@
 #include "QuilletResources.h"
 
 #include "AfxRes.h"
+#include "ProjectVersion.h"
 #include "resource.h"
 
 namespace {
@@ -13,7 +14,7 @@ DialogTemplate AboutBox() {
             {
                 {IDC_STATIC, CtrlKind::Icon, nullptr, 11, 17, 20, 20, kChild | SS_ICON,
                  IDR_MAINFRAME},
-                {IDC_STATIC, CtrlKind::Static, "Quillet Version 1.0", 40, 10, 119, 8,
+                {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8,
                  kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP},
                 {IDOK, CtrlKind::DefPushButton, "OK", 178, 7, 50, 14,
                  kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
@@ -173,8 +174,9 @@ std::map<UINT, std::string> Strings() {
 }
 
 VersionTemplate Version() {
-    return {{1, 0, 0, 1},
-            {1, 0, 0, 1},
+    // The project's version (ProjectVersion.h), as in Quillet.rc.
+    return {{TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR, TOOLS_VERSION_PATCH, TOOLS_VERSION_TWEAK},
+            {TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR, TOOLS_VERSION_PATCH, TOOLS_VERSION_TWEAK},
             0x3F,
             0x1,
             0x4,
@@ -184,12 +186,12 @@ VersionTemplate Version() {
             {
                 {"CompanyName", ""},
                 {"FileDescription", "Quillet MFC Application"},
-                {"FileVersion", "1, 0, 0, 1"},
+                {"FileVersion", TOOLS_VERSION_COMMAS},
                 {"InternalName", "Quillet"},
                 {"LegalTrademarks", ""},
                 {"OriginalFilename", "Quillet.EXE"},
                 {"ProductName", "Quillet Application"},
-                {"ProductVersion", "1, 0, 0, 1"},
+                {"ProductVersion", TOOLS_VERSION_COMMAS},
             },
             0x0409,
             1200};

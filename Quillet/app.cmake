@@ -20,7 +20,7 @@ add_library(quillet_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FillDialog.h ${CMAKE_CURRENT_LIST_DIR}/FillDialog.cpp)
 target_include_directories(quillet_window PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The view's header shows the framework's classes and the memo table.
-target_link_libraries(quillet_window PUBLIC afx memo_generator PRIVATE project_warnings)
+target_link_libraries(quillet_window PUBLIC afx memo_generator PRIVATE project_version project_warnings)
 target_sources(quillet_window INTERFACE $<TARGET_OBJECTS:quillet_icons>)
 
 # ---- The program ----------------------------------------------------------

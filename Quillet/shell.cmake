@@ -23,7 +23,7 @@ if(WIN32)
   set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Quillet.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_LIST_DIR}/res/Quillet.ico ${CMAKE_CURRENT_LIST_DIR}/res/QuilletDoc.ico)
 endif()
-target_link_libraries(Quillet PRIVATE quillet_window project_warnings)
+target_link_libraries(Quillet PRIVATE quillet_window project_version project_warnings)
 
 # Quillet ending by itself once its first window has shown, for the process
 # tests and the start-up benchmark (tests/ExitAfterShowMain.cpp); the same
@@ -47,6 +47,7 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME quillet.png COMPONENT quillet)
   endforeach()
+  tools_install_manual(${CMAKE_CURRENT_LIST_DIR}/Quillet.1 quillet)
 endif()
 
 # ---- Tests -------------------------------------------------------------------
@@ -82,7 +83,8 @@ if(BUILD_TESTING)
     QUILLET_EXE="$<TARGET_FILE:Quillet>"
     QUILLET_EXIT_AFTER_SHOW_EXE="$<TARGET_FILE:quillet_exit_after_show>")
   target_link_libraries(quillet_shell_tests PRIVATE
-    quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+    quillet_window afx_test_main afx_widget_shot Qt6::Test GTest::gtest project_version
+    project_warnings)
   gtest_discover_tests(quillet_shell_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

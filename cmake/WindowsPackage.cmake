@@ -1,12 +1,13 @@
 # The Windows package, Quillet-<version>-windows-x86_64.zip, made by the
 # `package` target (CPack's ZIP generator):
 #   cmake --build build-mingw --target package
-# It holds the three programs, the Qt DLLs and plugins Quillet needs, the
+# It holds the four programs, the Qt DLLs and plugins Quillet needs, the
 # posix thread runtime the Qt DLLs import, and a README for Windows users.
 # The GCC runtime is linked into every program (the toolchain file), so no
 # libgcc or libstdc++ DLL ships. The stand-in INSTAIDE.dll stays out: the
 # real one comes with the handheld's desktop software.
-set(package_parts Quillet Defshift Installer)
+# The same files make the .msi (cmake/WindowsInstaller.cmake, target msi).
+set(package_parts Quillet memotool Defshift Installer)
 foreach(target IN LISTS package_parts)
   if(NOT TARGET ${target})
     message(STATUS "Windows package: ${target} is not part of this build; no package")
@@ -18,11 +19,20 @@ set(component windows)
 # Qt's imported targets, plugins included, belong to the folder that found
 # them; find them here too.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
-install(TARGETS Quillet Defshift Installer RUNTIME DESTINATION . COMPONENT ${component})
+install(TARGETS ${package_parts} RUNTIME DESTINATION . COMPONENT ${component})
+
+# What goes where, for the .msi too: files of the program folder, and per
+# plugin folder.
+set(windows_root_files)
+foreach(target IN LISTS package_parts)
+  list(APPEND windows_root_files $<TARGET_FILE:${target}>)
+endforeach()
+set(windows_plugin_dirs)
 
 # Qt's DLLs, and the plugins Qt looks for beside the program.
 foreach(module Core Gui Widgets PrintSupport)
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION . COMPONENT ${component})
+  list(APPEND windows_root_files $<TARGET_FILE:Qt6::${module}>)
 endforeach()
 foreach(plugin_dir IN ITEMS
     "platforms|Qt6::QWindowsIntegrationPlugin"
@@ -34,6 +44,8 @@ foreach(plugin_dir IN ITEMS
     message(FATAL_ERROR "Windows package: this Qt has no ${plugin}")
   endif()
   install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${dir} COMPONENT ${component})
+  list(APPEND windows_plugin_dirs ${dir})
+  set(windows_${dir}_files $<TARGET_FILE:${plugin}>)
 endforeach()
 
 # The posix thread model's runtime, which the Qt DLLs import: beside Qt's
@@ -49,6 +61,7 @@ if(NOT WINPTHREAD_DLL)
   message(FATAL_ERROR "Windows package: libwinpthread-1.dll not found beside ${qt_core_dll}")
 endif()
 install(FILES "${WINPTHREAD_DLL}" DESTINATION . COMPONENT ${component})
+list(APPEND windows_root_files "${WINPTHREAD_DLL}")
 
 # The README, with the CR LF line ends Notepad expects.
 set(readme "${CMAKE_BINARY_DIR}/package/README.txt")
@@ -58,6 +71,7 @@ string(REPLACE "\r\n" "\n" readme_text "${readme_text}")
 string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
 file(WRITE "${readme}" "${readme_text}")
 install(FILES "${readme}" DESTINATION . COMPONENT ${component})
+list(APPEND windows_root_files "${readme}")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Quillet)
@@ -67,3 +81,5 @@ set(CPACK_PACKAGE_FILE_NAME "Quillet-${PROJECT_VERSION}-windows-x86_64")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${component};/")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/package")
 include(CPack)
+
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake)

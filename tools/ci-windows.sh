@@ -3,8 +3,9 @@
 # into build-mingw/, runs every test suite under Wine through ctest, checks
 # Installer's binding, compares the Linux and Windows programs' outputs
 # (building build/'s two programs it needs), makes the Windows package and
-# starts Quillet.exe from it. Fails on the first failure, and prints each
-# step's time.
+# starts Quillet.exe from it, then makes the .msi and installs, runs and
+# uninstalls it (tools/windows-msi-check.sh). Fails on the first failure, and
+# prints each step's time.
 #
 #   QT_MINGW_PREFIX   a Qt 6 prefix built for MinGW-w64, or its .tar.xz;
 #                     default: ../shared/qt6-mingw/qt6-mingw-6.4.2.tar.xz
@@ -32,27 +33,10 @@ fail() {
 }
 
 # Each step's wall-clock time, printed at the end (and on failure).
-timings=()
-step_started=0
-step_name=
-step() {
-  step_end
-  step_name=$1
-  step_started=$(date +%s)
-  say "--- $step_name"
-}
-step_end() {
-  if [ -n "$step_name" ]; then
-    timings+=("$(printf '%5ds  %s' $(($(date +%s) - step_started)) "$step_name")")
-    step_name=
-  fi
-}
+STEP_PREFIX=ci-windows
+. tools/step-times.sh
 report() {
-  step_end
-  if [ ${#timings[@]} -gt 0 ]; then
-    say "step times:"
-    printf '  %s\n' "${timings[@]}"
-  fi
+  step_report
   wine_stop
 }
 trap report EXIT
@@ -128,6 +112,12 @@ cmake --build "$build" --target package
 step "package start-up under Wine on a virtual display"
 wine_stop
 tools/windows-package-check.sh "$build"
+
+step "installer (.msi, wixl)"
+cmake --build "$build" --target msi
+
+step "installer: install, run, uninstall under Wine"
+tools/windows-msi-check.sh "$build"
 
 step_end
 say "all Windows checks passed"

@@ -8,6 +8,9 @@
 #                     (default ~/.local/share/Quillet/drive_c)
 #   QUILLET_WORKDIR   the working folder, where random.dat lies
 #                     (default ~/.local/share/Quillet/work)
+#   QUILLET_PID_FILE  when set, the file that receives Quillet's own process
+#                     id, for closing that one Quillet (kill "$(cat FILE)")
+#                     when something else, such as xvfb-run, started it
 set -euo pipefail
 # Everything else is Quillet's own to judge.
 case "${1:-}" in -h | --help) . "$(dirname "$0")/script-usage.sh"; script_usage; exit 0 ;; esac
@@ -24,11 +27,13 @@ fi
 
 # Configure once; afterwards ninja alone decides what is out of date (it
 # re-runs CMake itself when a CMakeLists.txt changed). A fresh folder gets
-# the parts Quillet needs and no tests, so only the run dependencies are
-# needed; tools/test.sh turns the rest on in the same folder.
+# the programs (Quillet, and the console tools, which are built only on
+# request: cmake --build build --target memotool Defshift Installer) and no
+# tests, so only the run dependencies are needed; tools/test.sh turns the rest
+# on in the same folder.
 if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOOLS_PARTS="MemoStore;MemoGenerator;Framework;Quillet" \
+    -DTOOLS_PARTS="MemoStore;MemoGenerator;MemoTool;Framework;Quillet;Defshift;Installer" \
     -DBUILD_TESTING=OFF -DTOOLS_BENCH=OFF
 fi
 cmake --build "$build" --target Quillet
@@ -57,4 +62,6 @@ if [ ! -f "$work/random.dat" ]; then
 fi
 
 cd "$work"
+# exec keeps this process's id: it is Quillet's.
+if [ -n "${QUILLET_PID_FILE:-}" ]; then echo $$ > "$QUILLET_PID_FILE"; fi
 exec "$build/Quillet/Quillet" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows package as a user gets it: unpacks
 # Quillet-<version>-windows-x86_64.zip into a clean folder, checks what is in
-# it (the programs, Qt's DLLs and plugins, libwinpthread-1.dll, the README; no
+# it (the four programs, Qt's DLLs and plugins, libwinpthread-1.dll, the README; no
 # libgcc or libstdc++ DLL, no stand-in INSTAIDE.dll), starts Quillet.exe from
 # there under Wine on a virtual X display, waits for its main window, saves a
 # screenshot (build-mingw/package-check/quillet-window.png) and closes the
@@ -38,7 +38,7 @@ root=$(find "$check/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 [ -n "$root" ] || fail "$zip: no folder inside"
 
 # --- What is in it ------------------------------------------------------------
-for file in Quillet.exe Defshift.exe Installer.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for file in Quillet.exe memotool.exe Defshift.exe Installer.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libwinpthread-1.dll platforms/qwindows.dll \
             styles/qwindowsvistastyle.dll README.txt; do
   [ -f "$root/$file" ] || fail "$zip: $file is missing"
@@ -56,44 +56,8 @@ echo "windows-package-check: $(basename "$zip") holds what Quillet needs, and no
 
 # --- Start-up on a virtual display -------------------------------------------
 wine_start "$check/wine-prefix"
-# The server and Wine's desktop process were started without a display; a
-# window program run on the virtual display needs ones that know it.
-"$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
-"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 trap wine_stop EXIT
-export CHECK_ROOT=$root CHECK_OUT=$check
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  cd "$CHECK_ROOT"
-  "$WINE" Quillet.exe >"$CHECK_OUT/quillet.log" 2>&1 </dev/null &
-  pid=$!
-  # The main window is titled "Untitled - Quillet"; Wine starts slowly.
-  window=
-  for _ in $(seq 1 120); do
-    window=$(xdotool search --onlyvisible --name "^Untitled - Quillet$" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "Quillet.exe ended before showing its window" >&2; exit 1; }
-    sleep 1
-  done
-  [ -n "$window" ] || { echo "no Quillet window after 120 s" >&2; exit 1; }
-  sleep 3   # let it finish painting
-  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/quillet-window.png"
-  xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/screen.png"
-  # File > Exit from the keyboard: Alt+F opens the menu, x is Exit.
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --window "$window" alt+f
-  sleep 1
-  xdotool key x
-  for _ in $(seq 1 30); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "Quillet.exe did not end after File > Exit" >&2
-    kill "$pid" || true
-    exit 1
-  fi
-  wait "$pid"
-' || fail "Quillet.exe from the package did not start, show its window and exit (log: $check/quillet.log)"
+wine_window_check "$root" Quillet.exe "$check" ||
+  fail "Quillet.exe from the package did not start, show its window and exit (log: $check/quillet.log)"
 echo "windows-package-check: Quillet.exe started from the package, showed its window and ended through File > Exit"
 echo "windows-package-check: screenshot $check/quillet-window.png"

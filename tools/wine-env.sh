@@ -10,6 +10,12 @@
 #   wine_fonts            Wine's own Windows fonts into that prefix
 #   wine_stop             stops that server
 #   wine_path FILE        FILE's name as a Windows program sees it (Z:\...)
+#   wine_window_check DIR EXE OUT
+#                         starts EXE (in folder DIR) on a virtual X display,
+#                         waits for "Untitled - Quillet", saves screenshots
+#                         OUT/quillet-window.png and OUT/screen.png and closes
+#                         it through File > Exit from the keyboard; fails if
+#                         it does not show or does not end
 #   qt_mingw_archive      the Qt archive to use: $QT_MINGW_ARCHIVE, or the
 #                         one in ../shared/qt6-mingw/ beside the checkout
 #   qt_mingw_unpack DIR   unpacks that archive into DIR once; prints the prefix
@@ -64,6 +70,46 @@ wine_stop() {
   if [ -n "${WINESERVER:-}" ] && [ -n "${WINEPREFIX:-}" ]; then
     "$WINESERVER" -k >/dev/null 2>&1 || true
   fi
+}
+
+wine_window_check() {
+  # The server and Wine's desktop process were started without a display; a
+  # window program run on the virtual display needs ones that know it.
+  "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+  "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+  CHECK_DIR=$1 CHECK_EXE=$2 CHECK_OUT=$3 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
+    cd "$CHECK_DIR"
+    "$WINE" "$CHECK_EXE" >"$CHECK_OUT/quillet.log" 2>&1 </dev/null &
+    pid=$!
+    # The main window is titled "Untitled - Quillet"; Wine starts slowly.
+    window=
+    for _ in $(seq 1 120); do
+      window=$(xdotool search --onlyvisible --name "^Untitled - Quillet$" 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      kill -0 "$pid" 2>/dev/null || { echo "$CHECK_EXE ended before showing its window" >&2; exit 1; }
+      sleep 1
+    done
+    [ -n "$window" ] || { echo "no Quillet window after 120 s" >&2; exit 1; }
+    sleep 3   # let it finish painting
+    xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/quillet-window.png"
+    xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/screen.png"
+    # File > Exit from the keyboard: Alt+F opens the menu, x is Exit.
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool key --window "$window" alt+f
+    sleep 1
+    xdotool key x
+    for _ in $(seq 1 30); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "$CHECK_EXE did not end after File > Exit" >&2
+      kill "$pid" || true
+      exit 1
+    fi
+    wait "$pid"
+  '
 }
 
 wine_path() {

@@ -1,7 +1,9 @@
 # Installs component "memotool" of the build BUILD_DIR into a fresh PREFIX and
-# checks that the installed program runs and answers --help.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> [-DPROGRAM_SUFFIX=.exe]
-#         [-DEMULATOR=<program that runs it>] -P InstallCheck.cmake
+# checks that the installed program runs, answers --help, and that --version
+# names the project's version; off Windows also that its manual page and
+# bash completion are where man and bash-completion look.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DVERSION=<project version>
+#         [-DPROGRAM_SUFFIX=.exe] [-DEMULATOR=<program that runs it>] -P InstallCheck.cmake
 # PROGRAM_SUFFIX and EMULATOR serve a cross build (a Windows program, run
 # under Wine); a script run has no CMAKE_EXECUTABLE_SUFFIX of its own.
 cmake_minimum_required(VERSION 3.25)
@@ -21,4 +23,17 @@ endif()
 execute_process(COMMAND ${EMULATOR} "${program}" --help RESULT_VARIABLE result OUTPUT_VARIABLE output)
 if(NOT result EQUAL 0 OR NOT output MATCHES "^usage: memotool COMMAND")
   message(FATAL_ERROR "${program} --help gave ${result}:\n${output}")
+endif()
+execute_process(COMMAND ${EMULATOR} "${program}" --version RESULT_VARIABLE result OUTPUT_VARIABLE output)
+string(STRIP "${output}" output)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "memotool ${VERSION}")
+  message(FATAL_ERROR "${program} --version gave ${result}: \"${output}\", not \"memotool ${VERSION}\"")
+endif()
+if(NOT PROGRAM_SUFFIX STREQUAL ".exe")
+  foreach(file "${CMAKE_INSTALL_MANDIR}/man1/memotool.1.gz"
+               "${CMAKE_INSTALL_DATADIR}/bash-completion/completions/memotool")
+    if(NOT EXISTS "${PREFIX}/${file}")
+      message(FATAL_ERROR "no ${file} in ${PREFIX}")
+    endif()
+  endforeach()
 endif()

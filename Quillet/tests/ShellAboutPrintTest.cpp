@@ -17,6 +17,7 @@
 #include "AfxPreviewPane.h"
 #include "AfxRes.h"
 #include "MainFrm.h"
+#include "ProjectVersion.h"
 #include "Quillet.h"
 #include "QuilletView.h"
 #include "ShellTestKit.h"
@@ -73,7 +74,7 @@ TEST_F(ShellAboutTest, ShowsIcon128TheVersionAndOneOKButtonOverTheMainWindow) {
     const QImage icon128 = QIcon(":/res/Quillet-32.png").pixmap(32, 32).toImage();
     EXPECT_EQ(seen.icons[0].convertToFormat(QImage::Format_ARGB32),
               icon128.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(seen.texts, std::vector<std::string>{"Quillet Version 1.0"});
+    EXPECT_EQ(seen.texts, std::vector<std::string>{"Quillet Version " TOOLS_VERSION_SHORT});
     EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK*"});
     EXPECT_EQ(seen.otherControls, 0);
     EXPECT_TRUE(Messages().empty());

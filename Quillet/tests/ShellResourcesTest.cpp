@@ -18,6 +18,7 @@
 #include "AfxResources.h"
 #include "CDocTemplate.h"
 #include "CString.h"
+#include "ProjectVersion.h"
 #include "Quillet.h"
 #include "QuilletDoc.h"
 #include "QuilletResources.h"
@@ -78,7 +79,7 @@ TEST_F(ShellResourcesTest, TheAboutBoxTemplate) {
     };
     const Expected expected[] = {
         {IDC_STATIC, CtrlKind::Icon, nullptr, 11, 17, 20, 20, 0},
-        {IDC_STATIC, CtrlKind::Static, "Quillet Version 1.0", 40, 10, 119, 8, SS_NOPREFIX | WS_GROUP},
+        {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8, SS_NOPREFIX | WS_GROUP},
         {IDOK, CtrlKind::DefPushButton, "OK", 178, 7, 50, 14, WS_GROUP | WS_TABSTOP},
     };
     for (size_t i = 0; i < 3; ++i) {
@@ -132,8 +133,11 @@ TEST_F(ShellResourcesTest, EachIconHasA32And16Image) {
 
 TEST_F(ShellResourcesTest, TheVersionRecord) {
     const VersionTemplate& v = QuilletResources().version;
-    EXPECT_EQ(std::vector<int>(v.fileVersion, v.fileVersion + 4), std::vector<int>({1, 0, 0, 1}));
-    EXPECT_EQ(std::vector<int>(v.productVersion, v.productVersion + 4), std::vector<int>({1, 0, 0, 1}));
+    // The project's version (1.0.0.1 today), from the top CMakeLists.txt.
+    const std::vector<int> project{TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR, TOOLS_VERSION_PATCH,
+                                   TOOLS_VERSION_TWEAK};
+    EXPECT_EQ(std::vector<int>(v.fileVersion, v.fileVersion + 4), project);
+    EXPECT_EQ(std::vector<int>(v.productVersion, v.productVersion + 4), project);
     EXPECT_EQ(std::vector<DWORD>({v.flagsMask, v.flags, v.os, v.fileType, v.fileSubtype}),
               std::vector<DWORD>({0x3F, 0x1, 0x4, 0x1, 0}));
     EXPECT_STREQ(v.stringBlock, "040904B0");
@@ -142,12 +146,12 @@ TEST_F(ShellResourcesTest, TheVersionRecord) {
     EXPECT_EQ(strings, (std::vector<std::pair<std::string, std::string>>{
                            {"CompanyName", ""},
                            {"FileDescription", "Quillet MFC Application"},
-                           {"FileVersion", "1, 0, 0, 1"},
+                           {"FileVersion", TOOLS_VERSION_COMMAS},
                            {"InternalName", "Quillet"},
                            {"LegalTrademarks", ""},
                            {"OriginalFilename", "Quillet.EXE"},
                            {"ProductName", "Quillet Application"},
-                           {"ProductVersion", "1, 0, 0, 1"},
+                           {"ProductVersion", TOOLS_VERSION_COMMAS},
                        }));
     EXPECT_EQ(std::make_pair(v.language, v.codePage), std::make_pair(std::uint16_t{0x0409}, std::uint16_t{1200}));
 }

@@ -5,7 +5,8 @@
 #  - without a display it says how to use xvfb-run and builds nothing;
 #  - a configured build is not configured again (only built);
 #  - a private runtime folder (mode 0700) is set when XDG_RUNTIME_DIR is not,
-#    and one that is set is kept.
+#    and one that is set is kept;
+#  - QUILLET_PID_FILE receives the started Quillet's own process id.
 set -euo pipefail
 . "$(dirname "$0")/../script-usage.sh"
 script_no_arguments "$@"
@@ -23,7 +24,7 @@ echo "cmake $*" >> "$CMAKE_LOG"
 STUB
 cat > "$fake/repo/build/Quillet/Quillet" <<'STUB'
 #!/bin/sh
-echo "runtime=$XDG_RUNTIME_DIR mode=$(stat -c %a "$XDG_RUNTIME_DIR") args=$*"
+echo "runtime=$XDG_RUNTIME_DIR mode=$(stat -c %a "$XDG_RUNTIME_DIR") args=$* pid=$$"
 STUB
 chmod +x "$fake/bin/cmake" "$fake/repo/build/Quillet/Quillet"
 
@@ -58,4 +59,8 @@ ln -s "$fake/mine" "$fake/tmp/quillet-runtime-$(id -u)"
 out="$(run env DISPLAY=:99)"
 grep -q "runtime=$fake/tmp/quillet-runtime\.[A-Za-z0-9]* mode=700 " <<< "$out" ||
   fail "link used: $out"
+# The pid file names the Quillet that runs, not the script or its parent.
+out="$(run env DISPLAY=:99 QUILLET_PID_FILE="$fake/quillet.pid")"
+grep -q " pid=$(cat "$fake/quillet.pid")$" <<< "$out" ||
+  fail "pid file holds $(cat "$fake/quillet.pid" 2>/dev/null), Quillet said: $out"
 echo "run-quillet: all checks passed"
