@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ constexpr const char* kVictimBytes = "#define KEEP\t41\r\nkeep me\r\n";
 constexpr const char* kHeaderBytes = "#define LIMIT\t41\r\n";
 
 std::string Slurp(const fs::path& path) {
+    // Read through the stream buffer as a whole: istreambuf_iterator draws a
+    // null-dereference warning from <streambuf> once inlined.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void Put(const fs::path& path, const std::string& bytes) {
