@@ -45,4 +45,3 @@ void AppendUtf8(std::string& out, char32_t ch) {
         put(0x80 | (ch & 0x3F));
     }
 }
-

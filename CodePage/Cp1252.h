@@ -19,4 +19,3 @@ int UnicodeToCp1252(char32_t ch);
 
 // Appends ch (at most U+10FFFF, not a surrogate) to out as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
-

@@ -15,10 +15,10 @@ namespace defshift {
 inline constexpr const char* kNotFoundMessage = "Error! Constant not found!";
 
 struct Outcome {
-  ExitStatus status = kExitChanged;
-  // Why the run failed, for "Defshift: <path>: <reason>"; empty on success
-  // and for kExitNotFound.
-  std::string reason;
+    ExitStatus status = kExitChanged;
+    // Why the run failed, for "Defshift: <path>: <reason>"; empty on success
+    // and for kExitNotFound.
+    std::string reason;
 };
 
 // Opens the header named by `request`, finds the first definition of the

@@ -15,25 +15,24 @@ namespace defshift {
 // `text`. Everything else, the rest of the line after the old value and the
 // line's own line end included, stays as it is.
 struct Edit {
-  // The definition line's first byte.
-  std::uint64_t offset = 0;
-  // "#define NAME", the white space after it and the old value.
-  std::uint64_t old_length = 0;
-  // "#define NAME<tab>VALUE": the value in decimal, "-" when negative, no
-  // "+", no leading zeros.
-  std::string text;
+    // The definition line's first byte.
+    std::uint64_t offset = 0;
+    // "#define NAME", the white space after it and the old value.
+    std::uint64_t old_length = 0;
+    // "#define NAME<tab>VALUE": the value in decimal, "-" when negative, no
+    // "+", no leading zeros.
+    std::string text;
 
-  // True when the new text covers exactly the old bytes, so that writing it
-  // over them in place gives the finished line.
-  bool FitsInPlace() const { return text.size() == old_length; }
+    // True when the new text covers exactly the old bytes, so that writing it
+    // over them in place gives the finished line.
+    bool FitsInPlace() const { return text.size() == old_length; }
 };
 
 enum class PlanResult { kReady, kBadValue };
 
 // The new value for `operation`: add, subtract or set `amount`, anything else
 // keeps `old_value`. 32-bit two's complement, wrapping on overflow.
-std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value,
-                            std::int32_t amount);
+std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value, std::int32_t amount);
 
 // Reads the value of `definition` (found for `name`) and plans the change.
 //
@@ -46,8 +45,7 @@ std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value,
 // it behind.
 //
 // Returns kReady and fills *edit, or kBadValue and a reason in *reason.
-PlanResult PlanEdit(const Definition& definition, std::string_view name,
-                    std::int32_t operation, std::int32_t amount, Edit* edit,
-                    std::string* reason);
+PlanResult PlanEdit(const Definition& definition, std::string_view name, std::int32_t operation,
+                    std::int32_t amount, Edit* edit, std::string* reason);
 
 }  // namespace defshift

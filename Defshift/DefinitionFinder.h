@@ -16,28 +16,27 @@ inline constexpr std::string_view kDirective = "#define ";
 // White space inside a line: what ends a name on a definition line and what
 // stands between name and value. A line feed ends the line instead.
 inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // A sequential reader of the header's bytes.
 class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads the next bytes, at most `capacity`, into `buffer` and stores their
-  // number in *got; 0 means the end of the file. On a read error returns false
-  // and stores the reason in *error.
-  virtual bool Read(char* buffer, std::size_t capacity, std::size_t* got,
-                    std::string* error) = 0;
+public:
+    virtual ~ByteSource() = default;
+    // Reads the next bytes, at most `capacity`, into `buffer` and stores their
+    // number in *got; 0 means the end of the file. On a read error returns false
+    // and stores the reason in *error.
+    virtual bool Read(char* buffer, std::size_t capacity, std::size_t* got, std::string* error) = 0;
 };
 
 // The line that defines the constant.
 struct Definition {
-  // Offset of the line's first byte in the header.
-  std::uint64_t line_start = 0;
-  // The line's bytes without its line end. Starts with kDirective + name.
-  std::string content;
-  // "\r\n", "\n", or "" for a last line without a line end.
-  std::string line_end;
+    // Offset of the line's first byte in the header.
+    std::uint64_t line_start = 0;
+    // The line's bytes without its line end. Starts with kDirective + name.
+    std::string content;
+    // "\r\n", "\n", or "" for a last line without a line end.
+    std::string line_end;
 };
 
 // The longest definition line the tool takes, without its line end: far
@@ -60,7 +59,7 @@ enum class FindResult { kFound, kNotFound, kReadError, kLineTooLong };
 // kMaxDefinitionLine bytes: a longer one gives kLineTooLong, with the reason
 // (naming the line's number) in *error. Lines that do not match are passed
 // over whatever their length.
-FindResult FindDefinition(ByteSource& source, std::string_view name,
-                          Definition* found, std::string* error);
+FindResult FindDefinition(ByteSource& source, std::string_view name, Definition* found,
+                          std::string* error);
 
 }  // namespace defshift

@@ -11,9 +11,9 @@ namespace defshift {
 // The operations the third argument selects. Any other number leaves the value
 // as it is, but the definition is still written back in the tool's form.
 enum Operation : std::int32_t {
-  kOperationAdd = 1,
-  kOperationSubtract = 2,
-  kOperationSet = 3,
+    kOperationAdd = 1,
+    kOperationSubtract = 2,
+    kOperationSet = 3,
 };
 
 // How many arguments after the program name a run needs.
@@ -21,11 +21,11 @@ inline constexpr int kRequiredArguments = 4;
 
 // One run's request. Owns copies of the argument strings.
 struct Request {
-  std::string path;
-  std::string name;
-  std::int32_t operation = 0;
-  // The fourth argument when exactly four are given, else 1.
-  std::int32_t amount = 1;
+    std::string path;
+    std::string name;
+    std::int32_t operation = 0;
+    // The fourth argument when exactly four are given, else 1.
+    std::int32_t amount = 1;
 };
 
 // Reads an integer argument: leading white space is skipped, then an optional

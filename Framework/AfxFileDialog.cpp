@@ -27,8 +27,10 @@ namespace {
 // its text, and the vertical scroll bar.
 int FileListWidth(const QTreeView& view) {
     const QFontMetrics metrics(view.font());
-    const int padding = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
-    const QString date = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QLocale::ShortFormat);
+    const int padding =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    const QString date =
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QLocale::ShortFormat);
     int width = 0;
     for (const QString& text : {QString(30, u'n'), QStringLiteral("1023.9 KiB"),
                                 QStringLiteral("Folder File type"), date}) {
@@ -62,7 +64,7 @@ private:
 
 void AfxFitFileDialogColumns(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (view == nullptr) return;   // the system's own dialog
+    if (view == nullptr) return;  // the system's own dialog
     QHeaderView* header = view->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);

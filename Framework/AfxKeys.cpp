@@ -17,10 +17,10 @@ constexpr std::array<std::pair<std::uint16_t, Qt::Key>, 20> kNamedKeys = {{
 
 bool VirtualKeyToQt(std::uint16_t vk, Qt::Key& key) {
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
-        key = static_cast<Qt::Key>(vk);   // Qt's codes for these are ASCII
+        key = static_cast<Qt::Key>(vk);  // Qt's codes for these are ASCII
         return true;
     }
-    if (vk >= 0x70 && vk <= 0x87) {       // VK_F1 .. VK_F24
+    if (vk >= 0x70 && vk <= 0x87) {  // VK_F1 .. VK_F24
         key = static_cast<Qt::Key>(Qt::Key_F1 + (vk - 0x70));
         return true;
     }

@@ -8,15 +8,15 @@ namespace {
 
 bool MovesTheSelection(int key) {
     switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        default:
-            return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -80,7 +80,8 @@ QItemSelectionModel::SelectionFlags AfxListBox::selectionCommand(const QModelInd
     return QItemSelectionModel::ClearAndSelect;
 }
 
-void AfxListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void AfxListBox::selectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
     QListView::selectionChanged(selected, deselected);
     if (!signalsBlocked() && m_notify) m_notify();
 }

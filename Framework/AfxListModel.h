@@ -58,7 +58,7 @@ protected:
 
 private:
     std::vector<std::string> m_lines;
-    int m_announced = 0;     // rows the views know about: 0..m_announced-1
-    bool m_posted = false;   // an announcement event is on its way
+    int m_announced = 0;    // rows the views know about: 0..m_announced-1
+    bool m_posted = false;  // an announcement event is on its way
     std::function<QString(int row)> m_toolTip;
 };

@@ -47,8 +47,8 @@ std::vector<BoxButton> ButtonsFor(UINT type) {
     case MB_OKCANCEL:
         return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO},
-                {QMessageBox::Cancel, IDCANCEL}};
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     default:
@@ -66,27 +66,34 @@ std::size_t DefaultIndex(UINT type, std::size_t count) {
 // (an exclamation mark for OK boxes, a question mark for Yes/No boxes).
 QMessageBox::Icon IconFor(UINT type) {
     switch (type & kIconMask) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: break;
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        break;
     }
     switch (type & kTypeMask) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return QMessageBox::Question;
-    default: return QMessageBox::Warning;
+    case MB_YESNOCANCEL:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::Warning;
     }
 }
 
 int ShowMessageBox(const AfxUiText& text, UINT type) {
     const AfxModalFocusGuard focus;
     const std::vector<BoxButton> buttons = ButtonsFor(type);
-    QMessageBox box(IconFor(type), Cp1252ToQString(AfxModalCaption()),
-                    text.Text(), QMessageBox::NoButton,
-                    AfxModalOwner());
+    QMessageBox box(IconFor(type), Cp1252ToQString(AfxModalCaption()), text.Text(),
+                    QMessageBox::NoButton, AfxModalOwner());
     std::vector<QPushButton*> made;
-    for (const BoxButton& b : buttons) made.push_back(box.addButton(b.button));
+    for (const BoxButton& b : buttons)
+        made.push_back(box.addButton(b.button));
     box.setDefaultButton(made[DefaultIndex(type, made.size())]);
     // Esc and the close button answer Cancel where there is one, and OK in
     // an OK box.
@@ -149,20 +156,32 @@ std::string AfxModalCaption() {
 
 namespace AfxTest {
 
-void EnableScriptedModals(bool on) { State().scripted = on; }
-bool ScriptedModals() { return State().scripted; }
+void EnableScriptedModals(bool on) {
+    State().scripted = on;
+}
+bool ScriptedModals() {
+    return State().scripted;
+}
 
-void AnswerNextMessageBox(int result) { State().messageBoxAnswers.push_back(result); }
+void AnswerNextMessageBox(int result) {
+    State().messageBoxAnswers.push_back(result);
+}
 void AnswerNextDialog(std::function<void(CDialog&)> script) {
     State().dialogScripts.push_back(std::move(script));
 }
 void AnswerNextFileDialog(std::optional<std::string> path) {
     State().fileDialogAnswers.push_back(std::move(path));
 }
-void AnswerNextPrintDialog(bool ok) { State().printDialogAnswers.push_back(ok); }
+void AnswerNextPrintDialog(bool ok) {
+    State().printDialogAnswers.push_back(ok);
+}
 
-const std::vector<MessageBoxRecord>& MessageBoxesShown() { return State().messageBoxes; }
-const std::vector<FileDialogRecord>& FileDialogsShown() { return State().fileDialogs; }
+const std::vector<MessageBoxRecord>& MessageBoxesShown() {
+    return State().messageBoxes;
+}
+const std::vector<FileDialogRecord>& FileDialogsShown() {
+    return State().fileDialogs;
+}
 
 void ClearRecords() {
     State().messageBoxes.clear();
@@ -179,14 +198,18 @@ std::optional<T> TakeFront(std::deque<T>& queue) {
 }
 }  // namespace
 
-std::optional<int> TakeMessageBoxAnswer() { return TakeFront(State().messageBoxAnswers); }
+std::optional<int> TakeMessageBoxAnswer() {
+    return TakeFront(State().messageBoxAnswers);
+}
 std::optional<std::function<void(CDialog&)>> TakeDialogScript() {
     return TakeFront(State().dialogScripts);
 }
 std::optional<std::optional<std::string>> TakeFileDialogAnswer() {
     return TakeFront(State().fileDialogAnswers);
 }
-std::optional<bool> TakePrintDialogAnswer() { return TakeFront(State().printDialogAnswers); }
+std::optional<bool> TakePrintDialogAnswer() {
+    return TakeFront(State().printDialogAnswers);
+}
 
 void RecordMessageBox(const std::string& text, UINT type) {
     State().messageBoxes.push_back({text, type});

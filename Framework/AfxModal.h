@@ -67,7 +67,7 @@ private:
 namespace AfxTest {
 
 struct MessageBoxRecord {
-    std::string text;   // as shown, in UTF-8
+    std::string text;  // as shown, in UTF-8
     UINT type;
 };
 

@@ -20,7 +20,8 @@ QString MultiLineDisplay(std::string_view bytes) {
             if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             shown.append(u'\n');
         } else {
-            shown.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b)))));
+            shown.append(
+                QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b)))));
         }
     }
     return shown;
@@ -38,7 +39,9 @@ void AfxPlainTextEdit::SetBytes(std::string_view bytes) {
     m_shown = document()->toRawText();
 }
 
-bool AfxPlainTextEdit::ChangedByUser() const { return document()->isModified(); }
+bool AfxPlainTextEdit::ChangedByUser() const {
+    return document()->isModified();
+}
 
 std::string AfxPlainTextEdit::Bytes() const {
     if (!ChangedByUser() && document()->toRawText() == m_shown) return m_bytes;

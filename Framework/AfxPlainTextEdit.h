@@ -51,8 +51,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    std::string m_bytes;   // what SetBytes was given last
-    QString m_shown;       // the raw text that showed them
+    std::string m_bytes;  // what SetBytes was given last
+    QString m_shown;      // the raw text that showed them
 };
 
 // The one question before text loses the characters code page 1252 lacks:

@@ -21,14 +21,14 @@ class QPushButton;
 class AfxPreviewPane : public QWidget {
 public:
     struct Actions {
-        std::function<void()> print;             // Print...: leave, then print
-        std::function<void()> close;             // Close or Esc
-        std::function<void(int)> pagesChanged;   // the toggle: 1 or 2
+        std::function<void()> print;            // Print...: leave, then print
+        std::function<void()> close;            // Close or Esc
+        std::function<void(int)> pagesChanged;  // the toggle: 1 or 2
     };
 
     // pages: 2 shows two pages side by side, anything else one.
-    AfxPreviewPane(const QPrinter& setup, const std::string& docName, int pages,
-                   Actions actions, QWidget* parent = nullptr);
+    AfxPreviewPane(const QPrinter& setup, const std::string& docName, int pages, Actions actions,
+                   QWidget* parent = nullptr);
     ~AfxPreviewPane() override;
 
     // 1 or 2.

@@ -10,7 +10,9 @@
 #include "AfxModal.h"
 
 namespace {
-QString PdfPrinterFile() { return qEnvironmentVariable("QUILLET_PDF_PRINTER"); }
+QString PdfPrinterFile() {
+    return qEnvironmentVariable("QUILLET_PDF_PRINTER");
+}
 }  // namespace
 
 bool AfxHasDefaultPrinter() {

@@ -8,7 +8,9 @@
 
 namespace {
 // The profile's names are UTF-8.
-QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
+QString FromUtf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 bool UsesRegistry(const AfxProfileName& profile) {
 #ifdef _WIN32
@@ -23,7 +25,8 @@ bool UsesRegistry(const AfxProfileName& profile) {
 std::unique_ptr<QSettings> AfxOpenProfile(const AfxProfileName& profile) {
     if (UsesRegistry(profile)) {
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           FromUtf8(profile.registryKey), FromUtf8(profile.appName));
+                                           FromUtf8(profile.registryKey),
+                                           FromUtf8(profile.appName));
     }
     if (profile.registryKey.empty()) {
         // QSettings names the file after the organisation when the

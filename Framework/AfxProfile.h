@@ -14,7 +14,7 @@
 class QSettings;
 
 struct AfxProfileName {
-    std::string registryKey;   // empty: no registry key, a plain INI file
+    std::string registryKey;  // empty: no registry key, a plain INI file
     std::string appName;
 };
 

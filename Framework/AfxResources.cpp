@@ -12,17 +12,25 @@ const typename Map::mapped_type* FindIn(const Map AfxResourceSet::*member, UINT 
 }
 }  // namespace
 
-void AfxSetResources(const AfxResourceSet* set) { g_resources = set; }
-const AfxResourceSet* AfxGetResources() { return g_resources; }
+void AfxSetResources(const AfxResourceSet* set) {
+    g_resources = set;
+}
+const AfxResourceSet* AfxGetResources() {
+    return g_resources;
+}
 
 const DialogTemplate* AfxFindDialogTemplate(UINT id) {
     return FindIn(&AfxResourceSet::dialogs, id);
 }
-const MenuTemplate* AfxFindMenu(UINT id) { return FindIn(&AfxResourceSet::menus, id); }
+const MenuTemplate* AfxFindMenu(UINT id) {
+    return FindIn(&AfxResourceSet::menus, id);
+}
 const std::vector<AccelTemplate>* AfxFindAccelerators(UINT id) {
     return FindIn(&AfxResourceSet::accelerators, id);
 }
-const IconTemplate* AfxFindIcon(UINT id) { return FindIn(&AfxResourceSet::icons, id); }
+const IconTemplate* AfxFindIcon(UINT id) {
+    return FindIn(&AfxResourceSet::icons, id);
+}
 
 bool AfxLoadString(UINT id, std::string& out) {
     const std::string* s = FindIn(&AfxResourceSet::strings, id);

@@ -14,12 +14,12 @@
 
 // ---- Dialog templates -------------------------------------------------------
 enum class CtrlKind {
-    PushButton,      // BS_PUSHBUTTON
-    DefPushButton,   // BS_DEFPUSHBUTTON: the dialog's default button
+    PushButton,     // BS_PUSHBUTTON
+    DefPushButton,  // BS_DEFPUSHBUTTON: the dialog's default button
     Edit,
     ListBox,
-    Static,          // left-aligned static text
-    Icon,            // static icon; iconId names the icon resource
+    Static,  // left-aligned static text
+    Icon,    // static icon; iconId names the icon resource
 };
 
 // One control. Position and size are in dialog units; id is -1 for "none".
@@ -28,17 +28,17 @@ struct DlgItemTemplate {
     CtrlKind kind;
     const char* text;
     int x, y, cx, cy;
-    DWORD style;         // WS_TABSTOP, WS_GROUP, ES_*, LBS_*, SS_*, WS_VSCROLL, WS_BORDER
+    DWORD style;  // WS_TABSTOP, WS_GROUP, ES_*, LBS_*, SS_*, WS_VSCROLL, WS_BORDER
     UINT iconId = 0;
 };
 
 // A dialog or form. Controls are in template order, which is the tab order.
 struct DialogTemplate {
-    const char* caption;     // null for a form without caption
-    int cx, cy;              // dialog units
-    const char* fontName;    // "MS Sans Serif"; the system sans-serif where missing
+    const char* caption;   // null for a form without caption
+    int cx, cy;            // dialog units
+    const char* fontName;  // "MS Sans Serif"; the system sans-serif where missing
     int pointSize;
-    DWORD style;             // WS_POPUP|WS_CAPTION|... or WS_CHILD
+    DWORD style;  // WS_POPUP|WS_CAPTION|... or WS_CHILD
     std::vector<DlgItemTemplate> items;
 };
 
@@ -77,8 +77,8 @@ constexpr std::uint16_t VK_F5 = 0x74;
 constexpr std::uint16_t VK_F6 = 0x75;
 
 struct AccelTemplate {
-    std::uint8_t fVirt;    // FVIRTKEY with FSHIFT/FCONTROL/FALT
-    std::uint16_t key;     // a VK_ code, or 'A'..'Z'
+    std::uint8_t fVirt;  // FVIRTKEY with FSHIFT/FCONTROL/FALT
+    std::uint16_t key;   // a VK_ code, or 'A'..'Z'
     UINT cmd;
 };
 
@@ -92,8 +92,8 @@ struct VersionTemplate {
     std::uint16_t fileVersion[4];
     std::uint16_t productVersion[4];
     DWORD flagsMask, flags, os, fileType, fileSubtype;
-    const char* stringBlock;                                  // "040904B0"
-    std::vector<std::pair<const char*, const char*>> strings; // name, value
+    const char* stringBlock;                                   // "040904B0"
+    std::vector<std::pair<const char*, const char*>> strings;  // name, value
     std::uint16_t language, codePage;
 };
 

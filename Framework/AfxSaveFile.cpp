@@ -47,9 +47,8 @@ public:
         const int fd = m_file.handle();
         const int error = fd < 0 ? EBADF : SyncDescriptor(fd);
         if (error == 0) return true;
-        m_error = QString::fromLocal8Bit(
-            "the new contents could not be written to the disk: " +
-            std::generic_category().message(error));
+        m_error = QString::fromLocal8Bit("the new contents could not be written to the disk: " +
+                                         std::generic_category().message(error));
         return false;
     }
     bool Commit() override {
@@ -60,7 +59,7 @@ public:
     QString ErrorString() const override { return m_error; }
 
 private:
-    QSaveFile m_file;   // drops its temporary file when destroyed uncommitted
+    QSaveFile m_file;  // drops its temporary file when destroyed uncommitted
     QString m_error;
 };
 
@@ -80,4 +79,6 @@ std::unique_ptr<AfxSaveFile> AfxCreateSaveFile(const QString& path) {
     return AfxCreateSystemSaveFile(path);
 }
 
-void AfxTest::SetSaveFileMaker(SaveFileMaker maker) { Maker() = std::move(maker); }
+void AfxTest::SetSaveFileMaker(SaveFileMaker maker) {
+    Maker() = std::move(maker);
+}

@@ -26,8 +26,10 @@ extern "C" void OnTerminationSignal(int signal) {
 // Answers the open modal windows as Esc would, then closes once none is left.
 void CloseWhenNoModal(const std::function<void()>& close) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         QTimer::singleShot(10, qApp, [close] { CloseWhenNoModal(close); });
         return;
     }
@@ -45,7 +47,8 @@ void AfxCloseOnTerminationSignals(std::function<void()> close) {
             g_pipe[0] = g_pipe[1] = -1;
             return;
         }
-        for (int fd : g_pipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        for (int fd : g_pipe)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
     }
     // One reader per Qt application (a new one after the old has gone).
@@ -63,7 +66,8 @@ void AfxCloseOnTerminationSignals(std::function<void()> close) {
     // The first request closes gracefully; the handler then gives way to
     // the default, so a second one ends a program that hangs.
     action.sa_flags = static_cast<int>(SA_RESTART) | static_cast<int>(SA_RESETHAND);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 #else

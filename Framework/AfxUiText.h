@@ -26,7 +26,7 @@ public:
     AfxUiText() = default;
     // A literal of the program's own (ASCII, or code page 1252 escapes).
     template <std::size_t N>
-    AfxUiText(const char (&literal)[N])   // NOLINT: implicit by design, literals only
+    AfxUiText(const char (&literal)[N])  // NOLINT: implicit by design, literals only
         : m_text(FromCp1252(std::string_view(literal, N - 1)).m_text) {}
     // A char array that is not const is a buffer filled at run time, whose
     // encoding the caller must name: no implicit way in.

@@ -43,7 +43,8 @@ std::string AfxGetWidgetText(const QWidget* widget) {
     // The multi-line editor keeps its own bytes: what it shows may not
     // say them exactly (a lone CR or LF shows as a line break).
     if (auto* editor = qobject_cast<const AfxPlainTextEdit*>(widget)) return editor->Bytes();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(widget)) return AfxPlainTextEdit::BytesOfShownText(*e);
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(widget))
+        return AfxPlainTextEdit::BytesOfShownText(*e);
     // Every other widget shows one character per byte and keeps it as shown.
     return QStringToCp1252(CurrentText(widget));
 }

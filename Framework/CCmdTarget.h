@@ -23,7 +23,7 @@ using AFX_PMSG_CREATE = int (CCmdTarget::*)(CREATESTRUCT*);
 // Messages the maps carry.
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_COMMAND = 0x0111;
-constexpr UINT CN_COMMAND = 0;    // same as BN_CLICKED
+constexpr UINT CN_COMMAND = 0;  // same as BN_CLICKED
 
 // One entry of a map: exactly one of the two handlers is set, which says
 // how it is called. A table ends with an entry whose message is 0.
@@ -31,8 +31,8 @@ struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
     UINT nCode;
     UINT nID;
-    AFX_PMSG pfn;                    // void Handler()
-    AFX_PMSG_CREATE pfnCreate;       // int Handler(LPCREATESTRUCT)
+    AFX_PMSG pfn;               // void Handler()
+    AFX_PMSG_CREATE pfnCreate;  // int Handler(LPCREATESTRUCT)
 };
 
 struct AFX_MSGMAP {
@@ -59,40 +59,40 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
-#define DECLARE_MESSAGE_MAP()                                   \
-protected:                                                      \
-    static const AFX_MSGMAP* GetThisMessageMap();               \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                  \
-    const AFX_MSGMAP* theClass::GetMessageMap() const {         \
-        return GetThisMessageMap();                             \
-    }                                                           \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {           \
-        using ThisClass [[maybe_unused]] = theClass;            \
-        using TheBaseClass = baseClass;                         \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)          \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { \
+        return GetThisMessageMap();                     \
+    }                                                   \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
+        using ThisClass [[maybe_unused]] = theClass;    \
+        using TheBaseClass = baseClass;                 \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                       \
-            {0, 0, 0, nullptr, nullptr}};                               \
-        static const AFX_MSGMAP messageMap = {                  \
-            &TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
-        return &messageMap;                                     \
+#define END_MESSAGE_MAP()                                                                        \
+    { 0, 0, 0, nullptr, nullptr }                                                                \
+    }                                                                                            \
+    ;                                                                                            \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
+    return &messageMap;                                                                          \
     }
 
-#define ON_COMMAND(id, memberFxn)                                       \
-    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id),                     \
-     static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+#define ON_COMMAND(id, memberFxn)                                                                 \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), \
+     nullptr},
 
-#define ON_CONTROL(code, id, memberFxn)                                 \
-    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id),        \
+#define ON_CONTROL(code, id, memberFxn)                          \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), \
      static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 
 // WM_CREATE -> int OnCreate(LPCREATESTRUCT).
-#define ON_WM_CREATE()                                                  \
-    {WM_CREATE, 0, 0, nullptr,                                          \
-     static_cast<AFX_PMSG_CREATE>(                                      \
+#define ON_WM_CREATE()             \
+    {WM_CREATE, 0, 0, nullptr,     \
+     static_cast<AFX_PMSG_CREATE>( \
          static_cast<int (ThisClass::*)(CREATESTRUCT*)>(&ThisClass::OnCreate))},

@@ -23,7 +23,8 @@ bool ParseInt(const std::string& text, int& value) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
-    while (i < n && blank(i)) ++i;
+    while (i < n && blank(i))
+        ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const std::size_t firstDigit = i;
@@ -33,7 +34,8 @@ bool ParseInt(const std::string& text, int& value) {
         if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
     }
     if (i == firstDigit) return false;
-    while (i < n && blank(i)) ++i;
+    while (i < n && blank(i))
+        ++i;
     if (i != n) return false;
     const long long signedValue = negative ? -magnitude : magnitude;
     if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
@@ -92,8 +94,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     if (pDX->Failed()) return;
     QWidget* control = pDX->PrepareEditCtrl(nIDC);
     if (control == nullptr) return;
-    if (pDX->m_bSaveAndValidate) value = CString(AfxGetWidgetText(control));
-    else AfxSetWidgetText(control, value.str());
+    if (pDX->m_bSaveAndValidate)
+        value = CString(AfxGetWidgetText(control));
+    else
+        AfxSetWidgetText(control, value.str());
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {

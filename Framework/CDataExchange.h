@@ -20,8 +20,8 @@ public:
     // pDlgWnd is borrowed for the exchange's life.
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-    BOOL m_bSaveAndValidate;   // TRUE: controls -> members
-    CWnd* m_pDlgWnd;           // the window whose controls are exchanged
+    BOOL m_bSaveAndValidate;  // TRUE: controls -> members
+    CWnd* m_pDlgWnd;          // the window whose controls are exchanged
 
     // The control numbered nIDC, remembered as the one a following DDV call
     // checks; null (and the exchange failed) when the window has none.

@@ -36,8 +36,8 @@ Qt::WindowFlags FlagsFor(DWORD style) {
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
@@ -45,7 +45,9 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 
 CDialog::~CDialog() = default;
 
-QDialog* CDialog::GetDialogWidget() const { return qobject_cast<QDialog*>(GetSafeHwnd()); }
+QDialog* CDialog::GetDialogWidget() const {
+    return qobject_cast<QDialog*>(GetSafeHwnd());
+}
 
 bool CDialog::CreateDialogWidget() {
     const DialogTemplate* tmpl = AfxFindDialogTemplate(m_nIDTemplate);
@@ -65,8 +67,8 @@ bool CDialog::CreateDialogWidget() {
 }
 
 int CDialog::DoModal() {
-    if (m_open) return -1;   // already running: a dialog is modal once
-    const AfxModalFocusGuard focus;   // restores the focus once the dialog is gone
+    if (m_open) return -1;           // already running: a dialog is modal once
+    const AfxModalFocusGuard focus;  // restores the focus once the dialog is gone
     if (!CreateDialogWidget()) return -1;
     m_nModalResult = IDCANCEL;
     m_open = true;
@@ -84,8 +86,10 @@ int CDialog::DoModal() {
     }
 
     if (m_open) {
-        if (AfxTest::ScriptedModals()) RunScripted();
-        else if (dialog) dialog->exec();
+        if (AfxTest::ScriptedModals())
+            RunScripted();
+        else if (dialog)
+            dialog->exec();
     }
     m_open = false;
     DestroyWindow();
@@ -111,7 +115,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int nResult) {
     if (!m_open) return;

@@ -8,7 +8,8 @@
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
-std::unique_ptr<CObject> AfxCreateObjectOf(const CRuntimeClass* pClass, const CRuntimeClass* pBase) {
+std::unique_ptr<CObject> AfxCreateObjectOf(const CRuntimeClass* pClass,
+                                           const CRuntimeClass* pBase) {
     std::unique_ptr<CObject> object(pClass != nullptr ? pClass->CreateObject() : nullptr);
     if (object != nullptr && !object->IsKindOf(pBase)) object.reset();
     return object;
@@ -48,13 +49,15 @@ void CDocTemplate::CloseAllDocuments(BOOL) {
 }
 
 std::unique_ptr<CDocument> CDocTemplate::CreateNewDocument() {
-    std::unique_ptr<CDocument> doc = AfxCreateObjectAs<CDocument>(m_pDocClass, RUNTIME_CLASS(CDocument));
+    std::unique_ptr<CDocument> doc =
+        AfxCreateObjectAs<CDocument>(m_pDocClass, RUNTIME_CLASS(CDocument));
     if (doc != nullptr) doc->m_pDocTemplate = this;
     return doc;
 }
 
 std::unique_ptr<CFrameWnd> CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
-    std::unique_ptr<CFrameWnd> frame = AfxCreateObjectAs<CFrameWnd>(m_pFrameClass, RUNTIME_CLASS(CFrameWnd));
+    std::unique_ptr<CFrameWnd> frame =
+        AfxCreateObjectAs<CFrameWnd>(m_pFrameClass, RUNTIME_CLASS(CFrameWnd));
     if (frame == nullptr) return nullptr;
     CCreateContext context;
     context.m_pCurrentFrame = pOther;

@@ -41,13 +41,13 @@ class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
 public:
     enum DocStringIndex {
-        windowTitle,       // the main window's title
-        docName,           // base name of new documents; empty: "Untitled"
-        fileNewName,       // the type's name in a File New list
-        filterName,        // the file dialogs' filter name
-        filterExt,         // and its extension
-        regFileTypeId,     // registry file type
-        regFileTypeName,   // and its display name
+        windowTitle,      // the main window's title
+        docName,          // base name of new documents; empty: "Untitled"
+        fileNewName,      // the type's name in a File New list
+        filterName,       // the file dialogs' filter name
+        filterExt,        // and its extension
+        regFileTypeId,    // registry file type
+        regFileTypeName,  // and its display name
     };
 
     ~CDocTemplate() override;
@@ -81,8 +81,8 @@ public:
     virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
 
 protected:
-    CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
-                 const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass);
+    CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+                 const CRuntimeClass* pViewClass);
 
     UINT m_nIDResource;
     const CRuntimeClass* m_pDocClass;

@@ -23,14 +23,16 @@
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 namespace {
 // A Qt error text in the local 8-bit encoding, as ReportFileError takes the
 // system's texts (AfxUiText::FromSystem decodes it back).
-std::string SystemErrorText(const QString& text) { return text.toUtf8().toStdString(); }
+std::string SystemErrorText(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 // A file nobody may write to counts as read-only even for a user (root)
 // whom the system would let write it anyway, like the read-only attribute.
@@ -54,7 +56,8 @@ CDocument::CDocument() = default;
 
 CDocument::~CDocument() {
     // A document deleted while views still point at it leaves them without one.
-    for (CView* view : m_viewList) view->m_pDocument = nullptr;
+    for (CView* view : m_viewList)
+        view->m_pDocument = nullptr;
 }
 
 void CDocument::SetTitle(LPCTSTR lpszTitle) {
@@ -171,7 +174,8 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     if (!file->Sync()) return fail(SystemErrorText(file->ErrorString()));
     if (!file->Commit()) {
         const QString reason = file->ErrorString();
-        return fail(reason.isEmpty() ? "the new file could not be put in its place" : SystemErrorText(reason));
+        return fail(reason.isEmpty() ? "the new file could not be put in its place"
+                                     : SystemErrorText(reason));
     }
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -186,7 +190,8 @@ void CDocument::OnCloseDocument() {
         }
     }
     // The frames detach this document's views as they go.
-    for (CFrameWnd* frame : frames) frame->DestroyWindow();
+    for (CFrameWnd* frame : frames)
+        frame->DestroyWindow();
     DeleteContents();
 }
 
@@ -205,7 +210,9 @@ BOOL CDocument::SaveModified() {
     }
 }
 
-BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+BOOL CDocument::CanCloseFrame(CFrameWnd*) {
+    return SaveModified();
+}
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
     std::string path = lpszPathName ? lpszPathName : "";
@@ -227,9 +234,13 @@ BOOL CDocument::DoFileSave() {
     return DoSave(m_strPathName);
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+void CDocument::OnFileSaveAs() {
+    DoSave(nullptr);
+}
 
 BOOL CDocument::ConfirmEmptying(const char* lpszPathName, long long bytes) {
     const AfxUiText question = "\"" + AfxUiText::FromPath(lpszPathName ? lpszPathName : "") +
@@ -241,8 +252,9 @@ BOOL CDocument::ConfirmEmptying(const char* lpszPathName, long long bytes) {
 }
 
 void CDocument::ReportFileError(const char* lpszPathName, const std::string& reason, bool saving) {
-    const AfxUiText text = (saving ? AfxUiText("Could not save \"") : AfxUiText("Could not open \"")) +
-                           AfxUiText::FromPath(lpszPathName ? lpszPathName : "") + "\".\n\n" +
-                           AfxUiText::FromSystem(Sentence(reason));
+    const AfxUiText text =
+        (saving ? AfxUiText("Could not save \"") : AfxUiText("Could not open \"")) +
+        AfxUiText::FromPath(lpszPathName ? lpszPathName : "") + "\".\n\n" +
+        AfxUiText::FromSystem(Sentence(reason));
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -48,14 +48,13 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
         position = edit->textCursor().position();
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         position = line->cursorPosition();
-        anchor = line->hasSelectedText() ? (line->selectionStart() == position
-                                                ? line->selectionEnd()
-                                                : line->selectionStart())
-                                         : position;
+        anchor = line->hasSelectedText()
+                     ? (line->selectionStart() == position ? line->selectionEnd()
+                                                           : line->selectionStart())
+                     : position;
     } else {
         return;
     }
     nStartChar = AfxEditByteFromWidgetPos(w, std::min(anchor, position));
     nEndChar = AfxEditByteFromWidgetPos(w, std::max(anchor, position));
 }
-

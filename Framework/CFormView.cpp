@@ -51,7 +51,8 @@ QWidget* CFormView::BuildScrollContents(QWidget* area) {
     // that typing goes there as soon as the window shows; the scroll area
     // itself is no stop for Tab.
     for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && !control->isHidden()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+            !control->isHidden()) {
             area->installEventFilter(new FocusToFirstControl(area, control));
             break;
         }

@@ -45,9 +45,13 @@ private:
 };
 
 // Titles, menu texts and recent-file paths are in the local 8-bit encoding.
-QString FromLocal8Bit(const char* bytes) { return QString::fromLocal8Bit(bytes ? bytes : ""); }
+QString FromLocal8Bit(const char* bytes) {
+    return QString::fromLocal8Bit(bytes ? bytes : "");
+}
 
-bool IsRecentFileCommand(UINT id) { return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST; }
+bool IsRecentFileCommand(UINT id) {
+    return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
+}
 constexpr UINT kMaxRecentFileItems = ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1;
 
 // The size a new main window starts with, the stand-in for the window
@@ -73,7 +77,7 @@ QSize DefaultFrameSize() {
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-    ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -82,12 +86,15 @@ CFrameWnd::~CFrameWnd() {
     if (GetSafeHwnd() != nullptr) ReleaseWindow(false);
 }
 
-QMainWindow* CFrameWnd::GetMainWindow() const { return static_cast<QMainWindow*>(GetSafeHwnd()); }
+QMainWindow* CFrameWnd::GetMainWindow() const {
+    return static_cast<QMainWindow*>(GetSafeHwnd());
+}
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreateContext* pContext) {
     if (GetSafeHwnd() != nullptr) return FALSE;
     std::string docString;
-    if (AfxLoadString(nIDResource, docString)) m_strTitle = docString.substr(0, docString.find('\n'));
+    if (AfxLoadString(nIDResource, docString))
+        m_strTitle = docString.substr(0, docString.find('\n'));
 
     CREATESTRUCT cs;
     cs.style = dwDefaultStyle;
@@ -134,7 +141,8 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
 
 CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT) {
     if (pContext == nullptr || pContext->m_pNewViewClass == nullptr) return nullptr;
-    std::unique_ptr<CView> view = AfxCreateObjectAs<CView>(pContext->m_pNewViewClass, RUNTIME_CLASS(CView));
+    std::unique_ptr<CView> view =
+        AfxCreateObjectAs<CView>(pContext->m_pNewViewClass, RUNTIME_CLASS(CView));
     if (!view) return nullptr;
     CDocument* doc = pContext->m_pCurrentDoc;
     if (doc != nullptr) doc->AddView(view.get());
@@ -149,11 +157,14 @@ CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT) {
     return created;
 }
 
-void CFrameWnd::RecalcLayout(BOOL) { AfxLayOutNow(GetSafeHwnd()); }
+void CFrameWnd::RecalcLayout(BOOL) {
+    AfxLayOutNow(GetSafeHwnd());
+}
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL) {
-    const bool ours = std::any_of(m_views.begin(), m_views.end(),
-                                  [&](const std::unique_ptr<CView>& v) { return v.get() == pViewNew; });
+    const bool ours =
+        std::any_of(m_views.begin(), m_views.end(),
+                    [&](const std::unique_ptr<CView>& v) { return v.get() == pViewNew; });
     if (pViewNew != nullptr && !ours) return;
     m_pViewActive = pViewNew;
     if (pViewNew != nullptr && pViewNew->GetSafeHwnd() != nullptr && m_pPreview == nullptr) {
@@ -172,7 +183,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible) {
     if (app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
     EndPreviewMode();
     if (m_pViewActive == nullptr && !m_views.empty()) SetActiveView(m_views.front().get());
-    for (const std::unique_ptr<CView>& view : m_views) view->OnInitialUpdate();
+    for (const std::unique_ptr<CView>& view : m_views)
+        view->OnInitialUpdate();
     OnUpdateFrameTitle(TRUE);
     if (bMakeVisible) ActivateFrame();
 }
@@ -200,7 +212,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CDocument* doc = GetActiveDocument();
     if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && doc != nullptr) {
         title = (m_dwStyle & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + m_strTitle
-                                               : m_strTitle + " - " + doc->GetTitle();
+                                              : m_strTitle + " - " + doc->GetTitle();
     }
     window->setWindowTitle(AfxPathToQString(title));
 }
@@ -217,7 +229,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
 void CFrameWnd::OnInitMenuPopup(QMenu* pPopupMenu) {
     for (QAction* action : pPopupMenu->actions()) {
         const UINT id = action->data().toUInt();
-        if (action->isSeparator() || action->menu() != nullptr || id == 0 || IsRecentFileCommand(id)) {
+        if (action->isSeparator() || action->menu() != nullptr || id == 0 ||
+            IsRecentFileCommand(id)) {
             continue;
         }
         action->setEnabled(OnCmdMsg(id, CN_COMMAND, true) != FALSE);
@@ -243,8 +256,10 @@ void CFrameWnd::UpdateRecentFileItems(QMenu* pPopupMenu) {
     std::vector<QString> texts;
     CWinApp* app = AfxGetApp();
     const CRecentFileList* list = app != nullptr ? app->GetRecentFileList() : nullptr;
-    const int count = list == nullptr ? 0 : std::min(list->GetCount(), static_cast<int>(kMaxRecentFileItems));
-    for (int i = 0; i < count; ++i) texts.push_back(AfxPathToQString(list->GetMenuText(i)));
+    const int count =
+        list == nullptr ? 0 : std::min(list->GetCount(), static_cast<int>(kMaxRecentFileItems));
+    for (int i = 0; i < count; ++i)
+        texts.push_back(AfxPathToQString(list->GetMenuText(i)));
     const bool enabled = !texts.empty();
     if (texts.empty()) texts.push_back(FromLocal8Bit(m_strRecentFileText.c_str()));
 
@@ -304,11 +319,11 @@ void CFrameWnd::DestroyViews() {
         if (CDocument* doc = view->GetDocument()) doc->RemoveView(view.get());
     }
     m_pViewActive = nullptr;
-    m_views.clear();   // each view deletes its widget
+    m_views.clear();  // each view deletes its widget
 }
 
 void CFrameWnd::ReleaseWindow(bool deferred) {
-    m_pPreview = nullptr;   // a child of the window: goes with it
+    m_pPreview = nullptr;  // a child of the window: goes with it
     DestroyViews();
     CWinApp* app = AfxGetApp();
     const bool wasMain = app != nullptr && app->m_pMainWnd == this;
@@ -330,7 +345,7 @@ void CFrameWnd::ReleaseWindow(bool deferred) {
 void CFrameWnd::OnSetPreviewMode(std::unique_ptr<QWidget> preview) {
     QMainWindow* window = GetMainWindow();
     if (window == nullptr || preview == nullptr) return;
-    QWidget* pPreview = preview.release();   // the window's from here
+    QWidget* pPreview = preview.release();  // the window's from here
     QWidget* previous = window->takeCentralWidget();
     if (previous != nullptr) {
         // Kept as a hidden child: the view comes back, an older preview goes.
@@ -367,7 +382,8 @@ void CFrameWnd::LoadFrameIcon(UINT nIDResource) {
     const IconTemplate* icon = AfxFindIcon(nIDResource);
     if (icon == nullptr) return;
     QIcon qicon;
-    for (const char* image : icon->images) qicon.addFile(QString::fromUtf8(image));
+    for (const char* image : icon->images)
+        qicon.addFile(QString::fromUtf8(image));
     GetSafeHwnd()->setWindowIcon(qicon);
 }
 
@@ -401,7 +417,7 @@ void CFrameWnd::PassKeyOn(QShortcut* shortcut, QKeyCombination key) {
     // it on keeps paste working in the editor.
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || focus->window() != GetSafeHwnd()) return;
-    shortcut->setEnabled(false);   // or the key would come straight back here
+    shortcut->setEnabled(false);  // or the key would come straight back here
     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     QCoreApplication::sendEvent(focus, &press);
     shortcut->setEnabled(true);

@@ -134,9 +134,9 @@ private:
     void DestroyViews();
     void ReleaseWindow(bool deferred);
 
-    CCreateContext* m_pCreateContext = nullptr;   // only during LoadFrame
+    CCreateContext* m_pCreateContext = nullptr;  // only during LoadFrame
     std::vector<std::unique_ptr<CView>> m_views;
     CView* m_pViewActive = nullptr;
-    QWidget* m_pPreview = nullptr;                 // child of the main window
+    QWidget* m_pPreview = nullptr;  // child of the main window
     std::string m_strRecentFileText = "Recent File";
 };

@@ -26,7 +26,9 @@ void CListBox::OnWidgetChanged() {
     m_list = qobject_cast<AfxListBox*>(GetSafeHwnd());
 }
 
-AfxListBox* CListBox::List() const { return m_list.data(); }
+AfxListBox* CListBox::List() const {
+    return m_list.data();
+}
 
 int CListBox::GetCount() const {
     const AfxListBox* list = List();

@@ -16,6 +16,7 @@ public:
     explicit CDumpContext(std::ostream& out) : m_out(out) {}
     CDumpContext& operator<<(const char* text);
     CDumpContext& operator<<(int value);
+
 private:
     std::ostream& m_out;
 };
@@ -25,8 +26,8 @@ private:
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                          // 0xFFFF: not serialisable
-    CObject* (*m_pfnCreateObject)();         // null unless DYNCREATE
+    UINT m_wSchema;                   // 0xFFFF: not serialisable
+    CObject* (*m_pfnCreateObject)();  // null unless DYNCREATE
     const CRuntimeClass* m_pBaseClass;
 
     // A new object of this class (caller owns it), or null when the class
@@ -47,27 +48,28 @@ public:
     virtual void Dump(CDumpContext& dc) const;
 
     static const CRuntimeClass classCObject;
+
 protected:
     CObject() = default;
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                                   \
-public:                                                               \
-    static const CRuntimeClass class##class_name;                     \
+#define DECLARE_DYNAMIC(class_name)               \
+public:                                           \
+    static const CRuntimeClass class##class_name; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name)                                 \
-    DECLARE_DYNAMIC(class_name)                                       \
+#define DECLARE_DYNCREATE(class_name) \
+    DECLARE_DYNAMIC(class_name)       \
     static CObject* CreateObject();
 
-#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_name, schema, pfnNew) \
-    const CRuntimeClass class_name::class##class_name = {               \
+#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_name, schema, pfnNew)  \
+    const CRuntimeClass class_name::class##class_name = {                  \
         #class_name, static_cast<int>(sizeof(class_name)), schema, pfnNew, \
-        RUNTIME_CLASS(base_name)};                                       \
-    const CRuntimeClass* class_name::GetRuntimeClass() const {           \
-        return RUNTIME_CLASS(class_name);                                \
+        RUNTIME_CLASS(base_name)};                                         \
+    const CRuntimeClass* class_name::GetRuntimeClass() const {             \
+        return RUNTIME_CLASS(class_name);                                  \
     }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_name) \
@@ -75,10 +77,11 @@ public:                                                               \
 
 // The creation function owns nothing: if the constructor throws, new releases
 // the block and the exception passes on.
-#define IMPLEMENT_DYNCREATE(class_name, base_name)                      \
-    CObject* class_name::CreateObject() { return new class_name; }      \
-    AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_name, 0xFFFF,           \
-                               class_name::CreateObject)
+#define IMPLEMENT_DYNCREATE(class_name, base_name) \
+    CObject* class_name::CreateObject() {          \
+        return new class_name;                     \
+    }                                              \
+    AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_name, 0xFFFF, class_name::CreateObject)
 
 // Debug checks: on in debug builds, nothing in release builds.
 #ifdef NDEBUG

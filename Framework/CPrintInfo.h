@@ -23,8 +23,8 @@ public:
     void SetPrinter(QPrinter* pBorrowed) { m_pPrinter = pBorrowed; }
     void SetOwnedPrinter(std::unique_ptr<QPrinter> printer);
 
-    BOOL m_bDirect = FALSE;       // print without the Print dialog
-    BOOL m_bPreview = FALSE;      // print preview
+    BOOL m_bDirect = FALSE;   // print without the Print dialog
+    BOOL m_bPreview = FALSE;  // print preview
     BOOL m_bContinuePrinting = TRUE;
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 0;  // 1 or 2; 0: as the application says

@@ -45,8 +45,8 @@ size_t RootLength(const std::string& path) {
 
 bool SamePath(const CString& a, const CString& b) {
 #ifdef _WIN32
-    return AfxPathToQString(a.c_str()).compare(AfxPathToQString(b.c_str()),
-                                                       Qt::CaseInsensitive) == 0;
+    return AfxPathToQString(a.c_str()).compare(AfxPathToQString(b.c_str()), Qt::CaseInsensitive) ==
+           0;
 #else
     return a == b;
 #endif
@@ -107,8 +107,8 @@ std::string AfxAbbreviateName(const std::string& path, int maxLength) {
     return root + ellipsis + sep + tail;
 }
 
-CRecentFileList::CRecentFileList(int nSize, const char* lpszSection,
-                                 const char* lpszEntryFormat, int nMaxDisplayLength)
+CRecentFileList::CRecentFileList(int nSize, const char* lpszSection, const char* lpszEntryFormat,
+                                 int nMaxDisplayLength)
     : m_nSize(std::max(nSize, 0)),
       m_strSectionName(lpszSection ? lpszSection : ""),
       m_strEntryFormat(lpszEntryFormat ? lpszEntryFormat : "File%d"),
@@ -122,7 +122,8 @@ void CRecentFileList::Add(const char* lpszPathName) {
                                    [&](const CString& entry) { return SamePath(entry, path); });
     if (same != m_arrNames.end()) m_arrNames.erase(same);
     m_arrNames.insert(m_arrNames.begin(), path);
-    if (m_arrNames.size() > static_cast<size_t>(m_nSize)) m_arrNames.resize(static_cast<size_t>(m_nSize));
+    if (m_arrNames.size() > static_cast<size_t>(m_nSize))
+        m_arrNames.resize(static_cast<size_t>(m_nSize));
 }
 
 void CRecentFileList::Remove(int nIndex) {

@@ -23,7 +23,9 @@ public:
     // Number of entries held now (0 to GetSize()).
     int GetCount() const { return static_cast<int>(m_arrNames.size()); }
     // Entry nIndex (0 = most recent); the caller keeps nIndex below GetCount().
-    const CString& operator[](int nIndex) const { return m_arrNames.at(static_cast<size_t>(nIndex)); }
+    const CString& operator[](int nIndex) const {
+        return m_arrNames.at(static_cast<size_t>(nIndex));
+    }
 
     // Puts path at the top: an entry for the same file moves up, and the
     // oldest entry drops out when the list is full. path is made absolute.

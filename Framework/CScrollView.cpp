@@ -43,7 +43,9 @@ QWidget* CScrollView::BuildViewWidget(QWidget* parent) {
     QWidget* contents = BuildScrollContents(area.get());
     if (contents == nullptr) return nullptr;
     area->setWidget(contents);
-    return area.release();   // to its Qt parent, until CreateView attaches it
+    return area.release();  // to its Qt parent, until CreateView attaches it
 }
 
-QWidget* CScrollView::BuildScrollContents(QWidget* /*area*/) { return new QWidget; }
+QWidget* CScrollView::BuildScrollContents(QWidget* /*area*/) {
+    return new QWidget;
+}

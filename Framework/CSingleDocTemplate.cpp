@@ -7,7 +7,9 @@
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 namespace {
-void ReportCreateFailure() { AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONERROR); }
+void ReportCreateFailure() {
+    AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONERROR);
+}
 }  // namespace
 
 CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,

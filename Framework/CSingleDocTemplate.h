@@ -34,7 +34,6 @@ public:
     void SetDefaultTitle(CDocument* pDocument) override;
     void CloseDocument(CDocument* pDoc) override;
 
-
 private:
     // Declared in this order so that the frame, which detaches its views from
     // the document, goes first.

@@ -11,8 +11,8 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_data(text ? text : "") {}           // NOLINT: implicit by design
-    CString(std::string text) : m_data(std::move(text)) {}            // NOLINT
+    CString(const char* text) : m_data(text ? text : "") {}  // NOLINT: implicit by design
+    CString(std::string text) : m_data(std::move(text)) {}   // NOLINT
     CString(const char* text, int length) : m_data(text, static_cast<size_t>(length)) {}
 
     int GetLength() const { return static_cast<int>(m_data.size()); }
@@ -20,12 +20,17 @@ public:
     void Empty() { m_data.clear(); }
 
     // Lent pointer to the NUL-terminated bytes; valid until the next change.
-    operator LPCTSTR() const { return m_data.c_str(); }               // NOLINT
+    operator LPCTSTR() const { return m_data.c_str(); }  // NOLINT
     const char* c_str() const { return m_data.c_str(); }
     const std::string& str() const { return m_data; }
 
-    CString& operator+=(const CString& other) { m_data += other.m_data; return *this; }
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_data + b.m_data); }
+    CString& operator+=(const CString& other) {
+        m_data += other.m_data;
+        return *this;
+    }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_data + b.m_data);
+    }
     friend bool operator==(const CString& a, const CString& b) { return a.m_data == b.m_data; }
     friend bool operator==(const CString& a, const char* b) { return a.m_data == (b ? b : ""); }
 

@@ -27,6 +27,8 @@ BOOL CView::CreateView(CWnd* pParentFrame) {
     return TRUE;
 }
 
-QWidget* CView::BuildViewWidget(QWidget* parent) { return new QWidget(parent); }
+QWidget* CView::BuildViewWidget(QWidget* parent) {
+    return new QWidget(parent);
+}
 
 void CView::OnInitialUpdate() {}

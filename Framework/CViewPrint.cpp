@@ -35,7 +35,9 @@ BOOL CView::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
     return m_pDocument != nullptr ? m_pDocument->OnCmdMsg(nID, nCode, queryOnly) : FALSE;
 }
 
-BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     // The printer and the Print dialog's choice belong to the application.
@@ -66,7 +68,9 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     return TRUE;
 }
 
-void CView::OnFilePrint() { PrintDocument(false); }
+void CView::OnFilePrint() {
+    PrintDocument(false);
+}
 
 void CView::PrintDocument(bool direct) {
     CPrintInfo info;

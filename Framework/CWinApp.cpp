@@ -40,7 +40,7 @@ QString ProfileKey(LPCTSTR section, LPCTSTR entry) {
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
@@ -71,12 +71,15 @@ void CWinApp::SetArguments(const std::vector<std::string>& arguments) {
     m_pszExeName = m_strExeName.c_str();
     if (m_pszAppName == nullptr) {
         std::string title;
-        m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE, title) && !title.empty() ? title : m_strExeName;
+        m_strAppName =
+            AfxLoadString(AFX_IDS_APP_TITLE, title) && !title.empty() ? title : m_strExeName;
         m_pszAppName = m_strAppName.c_str();
     }
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::Run() {
     // Without a main window nothing could ever end the loop.
@@ -102,7 +105,9 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     m_pszRegistryKey = m_strRegistryKey.c_str();
 }
 
-AfxProfileName CWinApp::GetProfileName() const { return {m_strRegistryKey, m_strAppName}; }
+AfxProfileName CWinApp::GetProfileName() const {
+    return {m_strRegistryKey, m_strAppName};
+}
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList.reset();
@@ -125,7 +130,8 @@ void CWinApp::SaveStdProfileSettings() {
 
 int CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
     bool ok = false;
-    const int value = AfxOpenProfile(GetProfileName())->value(ProfileKey(lpszSection, lpszEntry)).toInt(&ok);
+    const int value =
+        AfxOpenProfile(GetProfileName())->value(ProfileKey(lpszSection, lpszEntry)).toInt(&ok);
     return ok ? value : nDefault;
 }
 
@@ -164,12 +170,15 @@ BOOL CWinApp::SaveAllModified() {
 }
 
 void CWinApp::CloseAllDocuments(BOOL bEndSession) {
-    for (const std::unique_ptr<CDocTemplate>& t : m_templates) t->CloseAllDocuments(bEndSession);
+    for (const std::unique_ptr<CDocTemplate>& t : m_templates)
+        t->CloseAllDocuments(bEndSession);
 }
 
 // ---- Command line ------------------------------------------------------------
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { AfxParseCommandLine(rCmdInfo, m_args); }
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    AfxParseCommandLine(rCmdInfo, m_args);
+}
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     m_pCmdInfo = &rCmdInfo;
@@ -201,7 +210,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         m_bUnregistered = true;
         if (!rCmdInfo.m_bRunEmbedded) {
             if (removed) {
-                AfxMessageBox("System registry entries have been removed and the INI file (if any) was deleted.");
+                AfxMessageBox(
+                    "System registry entries have been removed and the INI file (if any) was "
+                    "deleted.");
             } else {
                 AfxMessageBox("The settings could not be removed: " +
                                   AfxUiText::FromSystem(m_strUnregisterError) + ".",
@@ -227,7 +238,9 @@ void CWinApp::OnFileOpen() {
     if (AfxPromptFileName(true, std::string(), path)) OpenDocumentFile(path.c_str());
 }
 
-void CWinApp::OnFilePrintSetup() { DoPrintDialog(TRUE); }
+void CWinApp::OnFilePrintSetup() {
+    DoPrintDialog(TRUE);
+}
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID) {
     if (!m_pRecentFileList || nID < ID_FILE_MRU_FILE1) return FALSE;
@@ -258,7 +271,8 @@ void CWinApp::OnAppExit() {
 BOOL CWinApp::OnCmdMsg(UINT nID, UINT nCode, bool queryOnly) {
     if (CCmdTarget::OnCmdMsg(nID, nCode, queryOnly)) return TRUE;
     if (nCode != CN_COMMAND || nID < ID_FILE_MRU_FILE1 || nID > ID_FILE_MRU_LAST) return FALSE;
-    if (!m_pRecentFileList || static_cast<int>(nID - ID_FILE_MRU_FILE1) >= m_pRecentFileList->GetCount()) {
+    if (!m_pRecentFileList ||
+        static_cast<int>(nID - ID_FILE_MRU_FILE1) >= m_pRecentFileList->GetCount()) {
         return FALSE;
     }
     if (!queryOnly) OnOpenRecentFile(nID);
@@ -287,9 +301,13 @@ int CWinApp::DoPrintDialog(BOOL bSetup) {
 
 // ---- Globals and the entry point -------------------------------------------------
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
-CWnd* AfxGetMainWnd() { return g_app != nullptr ? g_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+    return g_app != nullptr ? g_app->m_pMainWnd : nullptr;
+}
 
 LPCTSTR AfxGetAppName() {
     return g_app != nullptr && g_app->m_pszAppName != nullptr ? g_app->m_pszAppName : "";

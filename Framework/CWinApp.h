@@ -109,12 +109,12 @@ public:
     int DoPrintDialog(BOOL bSetup);
 
     // ---- State --------------------------------------------------------------
-    CWnd* m_pMainWnd = nullptr;               // borrowed; null when there is none
-    int m_nCmdShow = SW_SHOW;                 // how the first frame shows
-    UINT m_nNumPreviewPages = 0;              // 1 or 2 once chosen in the preview
-    LPCTSTR m_pszAppName = nullptr;           // points into this object
-    LPCTSTR m_pszRegistryKey = nullptr;       // null until SetRegistryKey
-    LPCTSTR m_pszExeName = nullptr;           // program file's base name
+    CWnd* m_pMainWnd = nullptr;          // borrowed; null when there is none
+    int m_nCmdShow = SW_SHOW;            // how the first frame shows
+    UINT m_nNumPreviewPages = 0;         // 1 or 2 once chosen in the preview
+    LPCTSTR m_pszAppName = nullptr;      // points into this object
+    LPCTSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
+    LPCTSTR m_pszExeName = nullptr;      // program file's base name
     // The command line being carried out, only during ProcessShellCommand.
     const CCommandLineInfo* m_pCmdInfo = nullptr;
 
@@ -128,12 +128,12 @@ private:
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::string m_strExeName;
-    std::vector<std::string> m_args;          // without the program path
+    std::vector<std::string> m_args;  // without the program path
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterChosen = false;
-    bool m_bUnregistered = false;             // the exit step writes nothing
+    bool m_bUnregistered = false;  // the exit step writes nothing
     std::string m_strUnregisterError;
 
     friend int AfxWinMain(int argc, char* argv[]);

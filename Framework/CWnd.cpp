@@ -22,9 +22,13 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 CWnd::CWnd() = default;
 
-QWidget* CWnd::GetSafeHwnd() const { return m_hWnd.data(); }
+QWidget* CWnd::GetSafeHwnd() const {
+    return m_hWnd.data();
+}
 
-CWnd::~CWnd() { ReleaseWidget(); }
+CWnd::~CWnd() {
+    ReleaseWidget();
+}
 
 void CWnd::ReleaseWidget() {
     const bool owns = m_ownsWidget;
@@ -50,14 +54,17 @@ void CWnd::Attach(QWidget* widget, bool owns) {
 QWidget* CWnd::Detach() {
     m_dlgItems.clear();
     QWidget* widget = m_hWnd.data();
-    if (widget != nullptr && FromHandle(widget) == this) widget->setProperty(kWndProperty, QVariant());
+    if (widget != nullptr && FromHandle(widget) == this)
+        widget->setProperty(kWndProperty, QVariant());
     m_hWnd = nullptr;
     m_ownsWidget = false;
     OnWidgetChanged();
     return widget;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) {
+    return TRUE;
+}
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     if (m_hWnd == nullptr) return FALSE;
@@ -76,9 +83,12 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     // A wrapper of the control's kind, so that a caller may treat an edit
     // as a CEdit and a list as a CListBox.
     std::unique_ptr<CWnd> wrapper;
-    if (qobject_cast<AfxListBox*>(control)) wrapper = std::make_unique<CListBox>();
-    else if (AfxIsEditWidget(control)) wrapper = std::make_unique<CEdit>();
-    else wrapper = std::make_unique<CWnd>();
+    if (qobject_cast<AfxListBox*>(control))
+        wrapper = std::make_unique<CListBox>();
+    else if (AfxIsEditWidget(control))
+        wrapper = std::make_unique<CEdit>();
+    else
+        wrapper = std::make_unique<CWnd>();
     wrapper->Attach(control, false);
     CWnd* lent = wrapper.get();
     m_dlgItems[nID] = std::move(wrapper);
@@ -130,14 +140,18 @@ BOOL CWnd::DestroyWindow() {
     return TRUE;
 }
 
-BOOL CWnd::OnCommand(UINT nID, UINT nCode) { return OnCmdMsg(nID, nCode, false); }
+BOOL CWnd::OnCommand(UINT nID, UINT nCode) {
+    return OnCmdMsg(nID, nCode, false);
+}
 
 CWnd* CWnd::FromHandle(QWidget* widget) {
     if (widget == nullptr) return nullptr;
     return static_cast<CWnd*>(widget->property(kWndProperty).value<void*>());
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) { return 0; }
+int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) {
+    return 0;
+}
 
 int CWnd::SendCreate(CREATESTRUCT& cs) {
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_CREATE, 0, 0);

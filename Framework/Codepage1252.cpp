@@ -6,7 +6,8 @@
 QString Cp1252ToQString(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (char b : bytes) *out++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b))));
+    for (char b : bytes)
+        *out++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(b))));
     return text;
 }
 
@@ -39,18 +40,23 @@ QString Cp1252MissingCharacters(QStringView text, int limit) {
         } else if (UnicodeToCp1252(ch) >= 0) {
             continue;
         }
-        if (std::find(missing.begin(), missing.end(), code) == missing.end()) missing.push_back(code);
+        if (std::find(missing.begin(), missing.end(), code) == missing.end())
+            missing.push_back(code);
     }
     QString named;
-    const std::size_t shown = std::min(missing.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    const std::size_t shown =
+        std::min(missing.size(), static_cast<std::size_t>(std::max(limit, 0)));
     for (std::size_t k = 0; k < shown; ++k) {
         if (k > 0) named += QStringLiteral(", ");
         const char32_t code = missing[k];
         named += QString::fromUcs4(&code, 1);
-        named += QStringLiteral(" (U+%1)").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+        named += QStringLiteral(" (U+%1)")
+                     .arg(static_cast<uint>(code), 4, 16, QLatin1Char('0'))
+                     .toUpper();
     }
     if (missing.size() > shown) {
-        named += QStringLiteral(" and %1 more").arg(static_cast<qulonglong>(missing.size() - shown));
+        named +=
+            QStringLiteral(" and %1 more").arg(static_cast<qulonglong>(missing.size() - shown));
     }
     return named;
 }

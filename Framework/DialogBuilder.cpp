@@ -85,7 +85,8 @@ QFont DialogFont(const char* name, int pointSize) {
 // Draws list lines with tab characters expanded to fixed stops.
 class TabStopDelegate : public QStyledItemDelegate {
 public:
-    TabStopDelegate(qreal tabStop, QObject* parent) : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
+    TabStopDelegate(qreal tabStop, QObject* parent)
+        : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -107,8 +108,8 @@ public:
         layout.setTabStopDistance(m_tabStop);
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText
-                                                           : QPalette::Text));
+        painter->setPen(
+            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(textRect);
         painter->drawText(QRectF(textRect), text, layout);
         painter->restore();
@@ -125,7 +126,8 @@ private:
 // breaks the line.
 class MultiLineKeys : public QObject {
 public:
-    MultiLineKeys(bool wantReturn, QPlainTextEdit* edit) : QObject(edit), m_wantReturn(wantReturn) {}
+    MultiLineKeys(bool wantReturn, QPlainTextEdit* edit)
+        : QObject(edit), m_wantReturn(wantReturn) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -169,14 +171,17 @@ Qt::ScrollBarPolicy ScrollFor(DWORD style, DWORD bar) {
 QString WithoutMnemonics(const QString& text) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        else if (text[i] == u'&') continue;
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
         out.append(text[i]);
     }
     return out;
 }
 
-QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host, const DialogBuilder::Notify& notify) {
+QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host,
+                    const DialogBuilder::Notify& notify) {
     auto* button = new QPushButton(Cp1252ToQString(item.text ? item.text : ""), host);
     // A focused push button answers Enter, as in a dialog of the platform.
     button->setAutoDefault(true);
@@ -186,7 +191,8 @@ QWidget* MakeButton(const DlgItemTemplate& item, QWidget* host, const DialogBuil
     }
     button->setFocusPolicy(FocusFor(item.style));
     const int id = item.id;
-    QObject::connect(button, &QPushButton::clicked, button, [notify, id] { notify(id, BN_CLICKED); });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [notify, id] { notify(id, BN_CLICKED); });
     return button;
 }
 
@@ -255,7 +261,8 @@ QWidget* MakeIcon(const DlgItemTemplate& item, QWidget* host) {
     auto* label = new QLabel(host);
     if (const IconTemplate* icon = AfxFindIcon(item.iconId)) {
         QIcon images;
-        for (const char* path : icon->images) images.addFile(QString::fromUtf8(path));
+        for (const char* path : icon->images)
+            images.addFile(QString::fromUtf8(path));
         label->setPixmap(images.pixmap(kIconSize, kIconSize));
     }
     label->setFocusPolicy(Qt::NoFocus);
@@ -294,7 +301,8 @@ bool AtRightOnLine(const QRect& label, const QRect& other) {
 // The right edge of the rightmost place.
 int RightEdge(const std::vector<QRect>& places) {
     int right = 0;
-    for (const QRect& place : places) right = std::max(right, place.left() + place.width());
+    for (const QRect& place : places)
+        right = std::max(right, place.left() + place.width());
     return right;
 }
 
@@ -302,24 +310,29 @@ int RightEdge(const std::vector<QRect>& places) {
 // as its buddy, or shows its text without marks when there is none.
 void BindMnemonic(QLabel* label, DWORD style, QWidget* next) {
     if ((style & SS_NOPREFIX) || !label->text().contains(u'&')) return;
-    if (next != nullptr) label->setBuddy(next);
-    else label->setText(WithoutMnemonics(label->text()));
+    if (next != nullptr)
+        label->setBuddy(next);
+    else
+        label->setText(WithoutMnemonics(label->text()));
 }
 
 // The static that labels item, or null: the nearest static on its row
 // ending at or before its left edge, else one ending just above its top edge
 // over its left part, as a reader of the dialog pairs them.
-const DlgItemTemplate* LabelBeside(const std::vector<DlgItemTemplate>& items, const DlgItemTemplate& item) {
-    constexpr int kSlack = 2;   // dialog units a label may reach into its field
-    constexpr int kAbove = 6;   // dialog units between a label and the field under it
+const DlgItemTemplate* LabelBeside(const std::vector<DlgItemTemplate>& items,
+                                   const DlgItemTemplate& item) {
+    constexpr int kSlack = 2;  // dialog units a label may reach into its field
+    constexpr int kAbove = 6;  // dialog units between a label and the field under it
     const DlgItemTemplate* left = nullptr;
     const DlgItemTemplate* above = nullptr;
     for (const DlgItemTemplate& label : items) {
-        if (label.kind != CtrlKind::Static || label.text == nullptr || *label.text == '\0') continue;
+        if (label.kind != CtrlKind::Static || label.text == nullptr || *label.text == '\0')
+            continue;
         const int right = label.x + label.cx;
         const int bottom = label.y + label.cy;
         const bool sameRow = label.y < item.y + item.cy && item.y < bottom;
-        if (sameRow && right <= item.x + kSlack && (left == nullptr || right > left->x + left->cx)) {
+        if (sameRow && right <= item.x + kSlack &&
+            (left == nullptr || right > left->x + left->cx)) {
             left = &label;
         }
         const bool overLeftEdge = label.x <= item.x + kSlack && item.x < right;
@@ -331,7 +344,8 @@ const DlgItemTemplate* LabelBeside(const std::vector<DlgItemTemplate>& items, co
 // Gives each edit and list the text of the label beside it as its
 // accessible name, so that a screen reader says what the field is for (Qt
 // finds a label only through a mnemonic's buddy, which few templates have).
-void NameFieldsByTheirLabels(const std::vector<DlgItemTemplate>& items, const std::vector<QWidget*>& made) {
+void NameFieldsByTheirLabels(const std::vector<DlgItemTemplate>& items,
+                             const std::vector<QWidget*>& made) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DlgItemTemplate& item = items[i];
         if (item.kind != CtrlKind::Edit && item.kind != CtrlKind::ListBox) continue;
@@ -346,14 +360,18 @@ void NameFieldsByTheirLabels(const std::vector<DlgItemTemplate>& items, const st
 DialogBuilder::DialogBuilder(const DialogTemplate& tmpl)
     : m_template(tmpl), m_font(DialogFont(tmpl.fontName, tmpl.pointSize)) {
     const QFontMetrics metrics(m_font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = (letters / 26 + 1) / 2;
     m_baseY = metrics.height();
 }
 
-int DialogBuilder::MapX(int dialogUnits) const { return MulDiv(dialogUnits, m_baseX, 4); }
-int DialogBuilder::MapY(int dialogUnits) const { return MulDiv(dialogUnits, m_baseY, 8); }
+int DialogBuilder::MapX(int dialogUnits) const {
+    return MulDiv(dialogUnits, m_baseX, 4);
+}
+int DialogBuilder::MapY(int dialogUnits) const {
+    return MulDiv(dialogUnits, m_baseY, 8);
+}
 
 QRect DialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const {
     return QRect(MapX(x), MapY(y), MapX(cx), MapY(cy));
@@ -384,10 +402,18 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
                 defaultButton = static_cast<QPushButton*>(control);
             }
             break;
-        case CtrlKind::Edit: control = MakeEdit(item, host, *this); break;
-        case CtrlKind::ListBox: control = MakeListBox(item, host, *this, notify); break;
-        case CtrlKind::Static: control = MakeStatic(item, host, IsOneLine(item)); break;
-        case CtrlKind::Icon: control = MakeIcon(item, host); break;
+        case CtrlKind::Edit:
+            control = MakeEdit(item, host, *this);
+            break;
+        case CtrlKind::ListBox:
+            control = MakeListBox(item, host, *this, notify);
+            break;
+        case CtrlKind::Static:
+            control = MakeStatic(item, host, IsOneLine(item));
+            break;
+        case CtrlKind::Icon:
+            control = MakeIcon(item, host);
+            break;
         }
         control->setProperty(kIdProperty, item.id);
         control->setProperty(kStyleProperty, static_cast<uint>(item.style));
@@ -447,7 +473,8 @@ std::vector<QRect> DialogBuilder::Places() const {
         const QRect& grown = places[i];
         bool runsUnder = false;
         for (std::size_t j = 0; j < items.size(); ++j) {
-            if (j != i && AtRightOnLine(before, places[j]) && places[j].intersects(grown)) runsUnder = true;
+            if (j != i && AtRightOnLine(before, places[j]) && places[j].intersects(grown))
+                runsUnder = true;
         }
         if (!runsUnder) continue;
         for (std::size_t j = 0; j < items.size(); ++j) {

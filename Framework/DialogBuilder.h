@@ -7,15 +7,13 @@
 // font is the template's ("MS Sans Serif" 8 pt); where that font is missing,
 // the system's sans-serif at the same size. On Windows the old dialog face
 // names ("MS Sans Serif", "MS Shell Dlg") and a missing font give the
-// system's dialog font at the template's size, as Windows maps them itself. The average width is computed
-// as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2.
-// A static one line high shows its text on one line, whole, whatever the
-// font: where the text runs wider than the template's rectangle (the font is
-// wider than the one the template was drawn for, as Tahoma is beside MS Sans
-// Serif), the static grows to its text. Into free space at its right it
-// just runs on; if it would run under a control, that control and all at its
-// right on the same line move right by as much, and the dialog grows to keep
-// its right margin (ClientSize). Nothing else moves.
+// system's dialog font at the template's size, as Windows maps them itself. The average width is
+// computed as Windows does: the width of "A".."Z" "a".."z", / 26, + 1, / 2. A static one line high
+// shows its text on one line, whole, whatever the font: where the text runs wider than the
+// template's rectangle (the font is wider than the one the template was drawn for, as Tahoma is
+// beside MS Sans Serif), the static grows to its text. Into free space at its right it just runs
+// on; if it would run under a control, that control and all at its right on the same line move
+// right by as much, and the dialog grows to keep its right margin (ClientSize). Nothing else moves.
 //
 // Controls are created in template order, which is the tab order. Their
 // styles are honoured: WS_TABSTOP, WS_BORDER, WS_VSCROLL, WS_VISIBLE;
@@ -52,8 +50,8 @@ public:
     explicit DialogBuilder(const DialogTemplate& tmpl);
 
     const QFont& Font() const { return m_font; }
-    int BaseUnitX() const { return m_baseX; }   // average character width, pixels
-    int BaseUnitY() const { return m_baseY; }   // character height, pixels
+    int BaseUnitX() const { return m_baseX; }  // average character width, pixels
+    int BaseUnitY() const { return m_baseY; }  // character height, pixels
 
     // Dialog units to pixels, each value rounded as the platform does.
     int MapX(int dialogUnits) const;

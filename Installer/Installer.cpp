@@ -26,18 +26,18 @@ constexpr char kUsage[] = "usage: Installer arg1 arg2\n";
 
 int main(int argc, char* argv[]) {
 #ifndef _WIN32
-  // The library writes files (the stand-in its log, the real one what it
-  // installs). Under a file size limit (ulimit -f) SIGXFSZ would end the
-  // program in the middle of that; ignored, the write fails with EFBIG and
-  // the library reports it through its result.
-  std::signal(SIGXFSZ, SIG_IGN);
+    // The library writes files (the stand-in its log, the real one what it
+    // installs). Under a file size limit (ulimit -f) SIGXFSZ would end the
+    // program in the middle of that; ignored, the write fails with EFBIG and
+    // the library reports it through its result.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  // argc can be 0 or 1: nothing past argv[argc] may be read.
-  if (argc < 3) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  // The strings go on exactly as the command line gave them. The result is
-  // the exit status as it is: all 32 bits on Windows, the low 8 on POSIX.
-  return InstaideEntry103(argv[1], argv[2]);
+    // argc can be 0 or 1: nothing past argv[argc] may be read.
+    if (argc < 3) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    // The strings go on exactly as the command line gave them. The result is
+    // the exit status as it is: all 32 bits on Windows, the low 8 on POSIX.
+    return InstaideEntry103(argv[1], argv[2]);
 }

@@ -61,7 +61,7 @@ private:
 
     std::FILE* file_ = nullptr;
     std::string path_;
-    int readError_ = 0;  // errno of the first read error, 0 for none
+    int readError_ = 0;   // errno of the first read error, 0 for none
     bool atEnd_ = false;  // the file has given its last byte: later reads give EOF
     std::array<unsigned char, 8192> buffer_{};
     std::size_t next_ = 0;  // first unread byte in buffer_
@@ -113,4 +113,3 @@ private:
     std::array<char, 8192> pending_{};
     std::size_t used_ = 0;
 };
-

@@ -112,9 +112,10 @@ FileStatus TestMemoRun::Prepare(const FillParameters& params) {
     }
     FileStatus range;
     Gather(range, CheckRange("The number of memos", params.numMemos, MIN_NUM_MEMOS, MAX_NUM_MEMOS));
-    Gather(range, CheckRange("The size of each memo", params.memoSize, MIN_MEMO_SIZE, MAX_MEMO_SIZE));
-    Gather(range, CheckRange("The number of differences", params.numDiffs, MIN_NUM_DIFFS,
-                             MAX_NUM_DIFFS));
+    Gather(range,
+           CheckRange("The size of each memo", params.memoSize, MIN_MEMO_SIZE, MAX_MEMO_SIZE));
+    Gather(range,
+           CheckRange("The number of differences", params.numDiffs, MIN_NUM_DIFFS, MAX_NUM_DIFFS));
     if (!range) {
         return range;
     }
@@ -142,10 +143,10 @@ FileStatus TestMemoRun::Prepare(const FillParameters& params) {
     if (static_cast<long long>(characters_.size()) < needed) {
         const std::size_t held = characters_.size();
         characters_.clear();
-        return FileStatus::Fail(
-            source_.Path() + ": too short: it holds " + std::to_string(held) + " characters, and " +
-            std::to_string(params.numMemos) + " memos of " + std::to_string(params.memoSize) +
-            " characters need " + std::to_string(needed) + ".");
+        return FileStatus::Fail(source_.Path() + ": too short: it holds " + std::to_string(held) +
+                                " characters, and " + std::to_string(params.numMemos) +
+                                " memos of " + std::to_string(params.memoSize) +
+                                " characters need " + std::to_string(needed) + ".");
     }
     params_ = params;
     prepared_ = true;

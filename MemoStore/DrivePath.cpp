@@ -44,7 +44,9 @@ bool StartsWithDriveC(const std::string& path) {
 
 }  // namespace
 
-void SetDriveCFolderForTests(const std::string& folder) { DriveCOverride() = folder; }
+void SetDriveCFolderForTests(const std::string& folder) {
+    DriveCOverride() = folder;
+}
 
 std::string DriveCFolder() {
     if (!DriveCOverride().empty()) {

@@ -174,7 +174,8 @@ FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
             const std::size_t length = std::strlen(text);
             if (length > kMaxTextLength) {
                 return FileStatus::Fail(where + "memo " + std::to_string(i + 1) + " is " +
-                                        std::to_string(length) + " bytes long; a memo holds at most " +
+                                        std::to_string(length) +
+                                        " bytes long; a memo holds at most " +
                                         std::to_string(kMaxTextLength) + ", nothing was saved");
             }
             char* record = image.get() + RecordPosition(i);
@@ -324,7 +325,8 @@ long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t siz
     // Resumes after a signal and after a short read, up to the end of the file.
     std::size_t total = 0;
     while (total < size) {
-        const ssize_t got = pread(fd_, into + total, size - total, static_cast<off_t>(offset + total));
+        const ssize_t got =
+            pread(fd_, into + total, size - total, static_cast<off_t>(offset + total));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -382,7 +384,8 @@ bool RecordFits(const Record& record, std::size_t fileSize) {
 std::string RecordFault(const Record& record, std::size_t fileSize) {
     if (record.length < 0) {
         char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(static_cast<uint16_t>(record.length)));
+        std::snprintf(hex, sizeof hex, "0x%04X",
+                      static_cast<unsigned>(static_cast<uint16_t>(record.length)));
         return std::string("text length ") + hex + " has its top bit set";
     }
     if (record.offset < 0 || static_cast<std::size_t>(record.offset) >= fileSize) {
@@ -438,8 +441,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kDirectRead = 4096;        // texts this long skip the window
-    static constexpr std::size_t kWindowSize = std::size_t{256} * 1024;  // stays in the cache while copied out
+    static constexpr std::size_t kDirectRead = 4096;  // texts this long skip the window
+    static constexpr std::size_t kWindowSize =
+        std::size_t{256} * 1024;  // stays in the cache while copied out
     ByteSource& file_;
     std::unique_ptr<char[]> window_;  // made on the first short text
     std::size_t start_ = 0;           // the window holds the bytes [start_, end_)
@@ -593,8 +597,8 @@ int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::siz
     return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
 }
 
-void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::vector<MemoView>& memos,
-                    FileStatus& diagnosis) {
+void IndexMemoBytes(const char* name, const char* data, std::size_t size,
+                    std::vector<MemoView>& memos, FileStatus& diagnosis) {
     using namespace memofile;
     memos.clear();
     diagnosis = FileStatus::Ok();
@@ -619,7 +623,8 @@ void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::v
     for (std::size_t i = 0; i < records; ++i) {
         const Record record = DecodeRecord(data + RecordPosition(i));
         if (!RecordFits(record, size)) {
-            diagnosis = FileStatus::Fail(where + RecordName(i, n) + ": " + RecordFault(record, size));
+            diagnosis =
+                FileStatus::Fail(where + RecordName(i, n) + ": " + RecordFault(record, size));
             return;
         }
         const auto offset = static_cast<std::size_t>(record.offset);
@@ -633,8 +638,9 @@ void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::v
         memos.push_back({record.id, std::string_view(data + offset, length)});
     }
     if (records < n) {
-        diagnosis = FileStatus::Fail(where + "the file ends inside the index, at " + RecordName(records, n) +
-                                     " (the file has " + std::to_string(size) + " bytes)");
+        diagnosis = FileStatus::Fail(where + "the file ends inside the index, at " +
+                                     RecordName(records, n) + " (the file has " +
+                                     std::to_string(size) + " bytes)");
     }
 }
 

@@ -29,8 +29,8 @@ constexpr const char* MEMO_FOLDER = "C:\\Palm\\UserA";
 constexpr const char* MEMO_FILE = "\\ostrel\\Ostrel.dat";
 
 struct MemoEntry {
-    int16_t id = 0;                     // 0 in an empty slot
-    std::unique_ptr<char[]> text;       // NUL-terminated; null in an empty slot
+    int16_t id = 0;                // 0 in an empty slot
+    std::unique_ptr<char[]> text;  // NUL-terminated; null in an empty slot
 };
 
 using MemoTable = std::array<MemoEntry, MAX_MEMOS>;
@@ -151,5 +151,5 @@ struct MemoView {
 // 10,000 of them name one long text. The views live as long as data does.
 // Unlike the table, a view keeps any NUL inside the record's bytes: the
 // caller may call that damage.
-void IndexMemoBytes(const char* name, const char* data, std::size_t size, std::vector<MemoView>& memos,
-                    FileStatus& diagnosis);
+void IndexMemoBytes(const char* name, const char* data, std::size_t size,
+                    std::vector<MemoView>& memos, FileStatus& diagnosis);

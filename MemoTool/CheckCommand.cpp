@@ -26,7 +26,8 @@ int RunCheck(const Request& request) {
         if (computed != db.Id(i)) {
             ++mismatched;
             buffer += path + ": warning: memo " + std::to_string(i + 1) + " has the identifier " +
-                      std::to_string(db.Id(i)) + ", but its text gives " + std::to_string(computed) + "\n";
+                      std::to_string(db.Id(i)) + ", but its text gives " +
+                      std::to_string(computed) + "\n";
             out.Drain();
         }
     }

@@ -42,7 +42,8 @@ std::string MissingDriveCFolder(const std::string& path) {
                                 ? "drive C: is the folder QUILLET_DRIVE_C names"
                                 : "drive C: is this folder while QUILLET_DRIVE_C is unset";
     return folder.string() + ": no such folder (" + how + ", " + drive +
-           "); create it with mkdir -p, or set QUILLET_DRIVE_C to the folder that stands for drive C:";
+           "); create it with mkdir -p, or set QUILLET_DRIVE_C to the folder that stands for drive "
+           "C:";
 #endif
 }
 

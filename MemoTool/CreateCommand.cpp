@@ -30,7 +30,8 @@ int CloseUnlessStdin(std::FILE* file) {
 // The whole file at path ("-" for standard input); false with reason (naming
 // the path) when it cannot be read. Reading stops at the first sign that it
 // is no listing (ListingReadLimit); then badListing is set as well.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, bool& badListing) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   bool& badListing) {
     badListing = false;
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
@@ -92,7 +93,8 @@ int RunCreate(const Request& request) {
     // A grep that matched nothing gives an empty listing; replacing a
     // database with no memos is asked for by name, never by accident.
     if (memos.empty() && !request.allowEmpty) {
-        Complain(listingPath + ": the listing holds no memos; nothing was written (--allow-empty makes "
+        Complain(listingPath +
+                 ": the listing holds no memos; nothing was written (--allow-empty makes "
                  "an empty database)");
         return kExitBadListing;
     }
@@ -122,7 +124,8 @@ int RunCreate(const Request& request) {
     }
     if (const FileStatus saved = WriteMemoFile(request.out.c_str(), count, *table); !saved) {
         Complain(saved.message);
-        if (const std::string hint = MissingDriveCFolder(request.out); !hint.empty()) Complain(hint);
+        if (const std::string hint = MissingDriveCFolder(request.out); !hint.empty())
+            Complain(hint);
         return saved.unconfirmed() ? kExitUnconfirmed : kExitTrouble;
     }
     if (recomputed > 0) {

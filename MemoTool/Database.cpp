@@ -23,7 +23,8 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
         const int error = errno;
         reason = path + (error == ENOENT ? std::string(": no such file")
                                          : ": cannot open: " + std::string(std::strerror(error)));
-        if (const std::string hint = MissingDriveCFolder(path); !hint.empty()) reason += "\n" + hint;
+        if (const std::string hint = MissingDriveCFolder(path); !hint.empty())
+            reason += "\n" + hint;
         return false;
     }
     std::error_code ignored;
@@ -31,7 +32,8 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
     if (!ignored) bytes.reserve(static_cast<std::size_t>(size));
     char block[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+        bytes.append(block, got);
     if (std::ferror(file.get())) {
         reason = path + ": cannot read: " + std::strerror(errno);
         return false;
@@ -49,10 +51,10 @@ void CheckLengths(const std::string& path, Database& db) {
         const auto offset = static_cast<std::size_t>(text.data() - db.bytes.data());
         // The count was read sound, or no record would have been.
         const int count = bytecoding::DecodeSigned16(db.bytes.data());
-        db.reason = path + ": index record " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                    ": the length says " +
-                    std::to_string(text.size()) + " bytes, but the text at offset " + std::to_string(offset) +
-                    " ends after " + std::to_string(nul) + " (a NUL)";
+        db.reason = path + ": index record " + std::to_string(i + 1) + " of " +
+                    std::to_string(count) + ": the length says " + std::to_string(text.size()) +
+                    " bytes, but the text at offset " + std::to_string(offset) + " ends after " +
+                    std::to_string(nul) + " (a NUL)";
         db.state = Readable::kDamaged;
         db.memos.resize(i);
         return;

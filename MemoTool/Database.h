@@ -22,8 +22,8 @@ namespace memotool {
 enum class Readable { kSound, kDamaged, kUnreadable };
 
 struct Database {
-    std::string bytes;             // the whole file
-    std::vector<MemoView> memos;   // the memos before any damage, lent from bytes
+    std::string bytes;            // the whole file
+    std::vector<MemoView> memos;  // the memos before any damage, lent from bytes
     int count = 0;
     Readable state = Readable::kUnreadable;
     // kDamaged: the store's diagnosis, naming the path and the record (from

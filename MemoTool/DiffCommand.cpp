@@ -26,7 +26,9 @@ struct MemoKeyHash {
     }
 };
 
-MemoKey KeyOf(const Database& db, int i) { return {db.Id(i), db.Text(i)}; }
+MemoKey KeyOf(const Database& db, int i) {
+    return {db.Id(i), db.Text(i)};
+}
 
 // For each memo of `mine`, whether `theirs` has no partner left for it:
 // equal memos pair up in order, so of three equal memos in A and two in B
@@ -34,7 +36,8 @@ MemoKey KeyOf(const Database& db, int i) { return {db.Id(i), db.Text(i)}; }
 std::vector<bool> Unmatched(const Database& mine, const Database& theirs) {
     std::unordered_map<MemoKey, int, MemoKeyHash> available;
     available.reserve(static_cast<std::size_t>(theirs.count));
-    for (int i = 0; i < theirs.count; ++i) ++available[KeyOf(theirs, i)];
+    for (int i = 0; i < theirs.count; ++i)
+        ++available[KeyOf(theirs, i)];
     std::vector<bool> unmatched(static_cast<std::size_t>(mine.count));
     for (int i = 0; i < mine.count; ++i) {
         auto found = available.find(KeyOf(mine, i));
@@ -77,9 +80,12 @@ int RunDiff(const Request& request) {
         const auto at = static_cast<std::size_t>(i);
         const bool inA = i < a.count && onlyA[at];
         const bool inB = i < b.count && onlyB[at];
-        if (inA && inB) ++changed;
-        else if (inA) ++countA;
-        else if (inB) ++countB;
+        if (inA && inB)
+            ++changed;
+        else if (inA)
+            ++countA;
+        else if (inB)
+            ++countB;
         if (inA) {
             buffer += "< ";
             AppendTextRecord(buffer, i + 1, a.Id(i), a.Text(i));

@@ -34,7 +34,8 @@ int RunDump(const Request& request) {
     }
     if (db.state == Readable::kDamaged) {
         Complain(db.reason);
-        Complain(request.file + ": damaged; " + (db.count == 1 ? "the memo" : "the " + MemoCount(db.count)) +
+        Complain(request.file + ": damaged; " +
+                 (db.count == 1 ? "the memo" : "the " + MemoCount(db.count)) +
                  " before the damage " + (db.count == 1 ? "is" : "are") + " listed");
         return kExitDamaged;
     }

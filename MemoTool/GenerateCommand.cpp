@@ -65,7 +65,8 @@ int RunGenerate(const Request& request) {
     // emptied whatever follows), then the source is read in full, then the
     // memos are generated and the logs closed.
     TestMemoRun run;
-    if (const FileStatus opened = run.Open(request.source, request.idLog, request.memoLog); !opened) {
+    if (const FileStatus opened = run.Open(request.source, request.idLog, request.memoLog);
+        !opened) {
         Complain(opened.message);
         ComplainOfMissingFolders({&request.idLog, &request.memoLog});
         run.Close();

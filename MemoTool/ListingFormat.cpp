@@ -28,7 +28,8 @@ void AppendNumber(std::string& out, long long value) {
 // \xHH), or 0 for a byte that stands for itself.
 constexpr std::array<char, 256> kEscapeOf = [] {
     std::array<char, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) table[b] = b >= 0x20 && b <= 0x7E ? 0 : 'x';
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = b >= 0x20 && b <= 0x7E ? 0 : 'x';
     table[std::size_t{'\r'}] = 'r';
     table[std::size_t{'\n'}] = 'n';
     table[std::size_t{'\t'}] = 't';
@@ -76,27 +77,36 @@ void AppendJsonText(std::string& out, std::string_view bytes) {
     for (const char c : bytes) {
         const char32_t ch = Cp1252ToUnicode(static_cast<unsigned char>(c));
         switch (ch) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\t': out += "\\t"; break;
-            default:
-                // Controls (C0, DEL and the C1 stand-ins) are escaped so the
-                // listing stays readable in any terminal.
-                if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
-                    out += "\\u00";
-                    AppendHexByte(out, static_cast<unsigned char>(ch));
-                } else {
-                    AppendUtf8(out, ch);
-                }
+        case U'"':
+            out += "\\\"";
+            break;
+        case U'\\':
+            out += "\\\\";
+            break;
+        case U'\r':
+            out += "\\r";
+            break;
+        case U'\n':
+            out += "\\n";
+            break;
+        case U'\t':
+            out += "\\t";
+            break;
+        default:
+            // Controls (C0, DEL and the C1 stand-ins) are escaped so the
+            // listing stays readable in any terminal.
+            if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+                out += "\\u00";
+                AppendHexByte(out, static_cast<unsigned char>(ch));
+            } else {
+                AppendUtf8(out, ch);
+            }
         }
     }
     out.push_back('"');
 }
 
-void AppendJsonRecord(std::string& out, int number, int16_t id, std::string_view bytes,
-                      bool last) {
+void AppendJsonRecord(std::string& out, int number, int16_t id, std::string_view bytes, bool last) {
     out += "{\"number\":";
     AppendNumber(out, number);
     out += ",\"identifier\":";
@@ -106,19 +116,23 @@ void AppendJsonRecord(std::string& out, int number, int16_t id, std::string_view
     out += ",\"text\":";
     AppendJsonText(out, bytes);
     out += ",\"hex\":\"";
-    for (const char c : bytes) AppendHexByte(out, static_cast<unsigned char>(c));
+    for (const char c : bytes)
+        AppendHexByte(out, static_cast<unsigned char>(c));
     out += last ? "\"}\n" : "\"},\n";
 }
 
 void AppendListingStart(std::string& out, ListingFormat format, int count) {
     switch (format) {
-        case ListingFormat::kText: break;
-        case ListingFormat::kTsv: out += kTsvHeader; break;
-        case ListingFormat::kJson:
-            out += "{\"count\":";
-            AppendNumber(out, count);
-            out += ",\"memos\":[\n";
-            break;
+    case ListingFormat::kText:
+        break;
+    case ListingFormat::kTsv:
+        out += kTsvHeader;
+        break;
+    case ListingFormat::kJson:
+        out += "{\"count\":";
+        AppendNumber(out, count);
+        out += ",\"memos\":[\n";
+        break;
     }
 }
 

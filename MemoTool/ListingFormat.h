@@ -40,8 +40,7 @@ void AppendJsonText(std::string& out, std::string_view bytes);
 
 // Appends the json-format line of one memo; all but the `last` end with the
 // comma that separates it from the next.
-void AppendJsonRecord(std::string& out, int number, int16_t id, std::string_view bytes,
-                      bool last);
+void AppendJsonRecord(std::string& out, int number, int16_t id, std::string_view bytes, bool last);
 
 // What comes before the first memo and after the last in format, for a
 // listing of count memos.

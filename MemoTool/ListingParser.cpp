@@ -70,8 +70,8 @@ bool CheckMemo(const ListedMemo& memo, std::size_t index, Fault& fault) {
 
 bool CheckLength(const ListedMemo& memo, long long length, Fault& fault) {
     if (static_cast<std::size_t>(length) != memo.text.size()) {
-        fault = {memo.line, "the length says " + std::to_string(length) + " bytes, but the text has " +
-                                std::to_string(memo.text.size())};
+        fault = {memo.line, "the length says " + std::to_string(length) +
+                                " bytes, but the text has " + std::to_string(memo.text.size())};
         return false;
     }
     return true;
@@ -102,25 +102,33 @@ bool Unescape(std::string_view field, std::string& bytes, std::string& why) {
             return false;
         }
         switch (field[i]) {
-            case 'r': bytes.push_back('\r'); break;
-            case 'n': bytes.push_back('\n'); break;
-            case 't': bytes.push_back('\t'); break;
-            case '\\': bytes.push_back('\\'); break;
-            case 'x': {
-                const int high = i + 1 < field.size() ? HexValue(field[i + 1]) : -1;
-                const int low = i + 2 < field.size() ? HexValue(field[i + 2]) : -1;
-                if (high < 0 || low < 0) {
-                    why = "\\x must be followed by two hexadecimal digits";
-                    return false;
-                }
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                break;
-            }
-            default:
-                why = "unknown escape " + Quoted(field.substr(i - 1, 2)) +
-                      " (the escapes are \\r \\n \\t \\\\ and \\xHH)";
+        case 'r':
+            bytes.push_back('\r');
+            break;
+        case 'n':
+            bytes.push_back('\n');
+            break;
+        case 't':
+            bytes.push_back('\t');
+            break;
+        case '\\':
+            bytes.push_back('\\');
+            break;
+        case 'x': {
+            const int high = i + 1 < field.size() ? HexValue(field[i + 1]) : -1;
+            const int low = i + 2 < field.size() ? HexValue(field[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                why = "\\x must be followed by two hexadecimal digits";
                 return false;
+            }
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+            break;
+        }
+        default:
+            why = "unknown escape " + Quoted(field.substr(i - 1, 2)) +
+                  " (the escapes are \\r \\n \\t \\\\ and \\xHH)";
+            return false;
         }
     }
     return true;
@@ -134,8 +142,9 @@ bool ParseTextLine(std::string_view line, std::size_t lineNumber, ListedMemo& me
     for (std::string_view& field : fields) {
         const std::size_t tab = rest.find('\t');
         if (tab == std::string_view::npos) {
-            fault.why = line.empty() ? "empty line; every line holds one memo"
-                                     : "expected NUMBER, IDENTIFIER, LENGTH and TEXT separated by tabs";
+            fault.why = line.empty()
+                            ? "empty line; every line holds one memo"
+                            : "expected NUMBER, IDENTIFIER, LENGTH and TEXT separated by tabs";
             return false;
         }
         field = rest.substr(0, tab);
@@ -182,7 +191,8 @@ bool ParseText(std::string_view listing, std::vector<ListedMemo>& memos, Fault& 
         }
         if (lineNumber == 1 && line == kTsvHeader.substr(0, kTsvHeader.size() - 1)) continue;
         ListedMemo memo;
-        if (!ParseTextLine(line, lineNumber, memo, fault) || !CheckMemo(memo, memos.size(), fault)) {
+        if (!ParseTextLine(line, lineNumber, memo, fault) ||
+            !CheckMemo(memo, memos.size(), fault)) {
             return false;
         }
         memos.push_back(std::move(memo));
@@ -344,7 +354,8 @@ private:
 
     static std::string Ascii(const std::u32string& key) {
         std::string out;
-        for (const char32_t ch : key) AppendUtf8(out, ch);
+        for (const char32_t ch : key)
+            AppendUtf8(out, ch);
         std::string shown;
         AppendEscaped(shown, out);
         return shown;
@@ -356,8 +367,9 @@ private:
         if (!SkipNumber()) return false;
         const std::string_view field = text_.substr(start, at_ - start);
         if (!ParseWhole(field, low, high, value)) {
-            return Fail(std::string("the ") + what + " " + Quoted(field) + " is not a whole number from " +
-                        std::to_string(low) + " to " + std::to_string(high));
+            return Fail(std::string("the ") + what + " " + Quoted(field) +
+                        " is not a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high));
         }
         return true;
     }
@@ -370,11 +382,14 @@ private:
             const int byte = UnicodeToCp1252(ch);
             if (byte < 0) {
                 char code[16];
-                const auto end = std::to_chars(code, code + sizeof code, static_cast<unsigned long>(ch), 16).ptr;
+                const auto end =
+                    std::to_chars(code, code + sizeof code, static_cast<unsigned long>(ch), 16).ptr;
                 std::string hex(code, end);
-                for (char& c : hex) c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
-                return Fail("the character U+" + std::string(4 - std::min<std::size_t>(4, hex.size()), '0') +
-                            hex + " has no byte in code page 1252 (give the bytes in \"hex\")");
+                for (char& c : hex)
+                    c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+                return Fail("the character U+" +
+                            std::string(4 - std::min<std::size_t>(4, hex.size()), '0') + hex +
+                            " has no byte in code page 1252 (give the bytes in \"hex\")");
             }
             bytes.push_back(static_cast<char>(byte));
         }
@@ -390,7 +405,8 @@ private:
         for (std::size_t i = 0; i < digits.size(); i += 2) {
             const int high = digits[i] < 0x80 ? HexValue(static_cast<char>(digits[i])) : -1;
             const int low = digits[i + 1] < 0x80 ? HexValue(static_cast<char>(digits[i + 1])) : -1;
-            if (high < 0 || low < 0) return Fail("\"hex\" holds something other than hexadecimal digits");
+            if (high < 0 || low < 0)
+                return Fail("\"hex\" holds something other than hexadecimal digits");
             bytes.push_back(static_cast<char>(high * 16 + low));
         }
         return true;
@@ -463,36 +479,52 @@ private:
             if (at_ >= text_.size()) return Fail("a string is not closed");
             const char e = text_[at_++];
             switch (e) {
-                case '"': out.push_back(U'"'); break;
-                case '\\': out.push_back(U'\\'); break;
-                case '/': out.push_back(U'/'); break;
-                case 'b': out.push_back(U'\b'); break;
-                case 'f': out.push_back(U'\f'); break;
-                case 'n': out.push_back(U'\n'); break;
-                case 'r': out.push_back(U'\r'); break;
-                case 't': out.push_back(U'\t'); break;
-                case 'u': {
-                    char32_t unit = 0;
-                    if (!ParseHex4(unit)) return false;
-                    if (unit >= 0xD800 && unit <= 0xDBFF) {
-                        char32_t low = 0;
-                        if (at_ + 1 >= text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u') {
-                            return Fail("a \\u escape holds half of a surrogate pair");
-                        }
-                        at_ += 2;
-                        if (!ParseHex4(low)) return false;
-                        if (low < 0xDC00 || low > 0xDFFF) {
-                            return Fail("a \\u escape holds half of a surrogate pair");
-                        }
-                        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            case '"':
+                out.push_back(U'"');
+                break;
+            case '\\':
+                out.push_back(U'\\');
+                break;
+            case '/':
+                out.push_back(U'/');
+                break;
+            case 'b':
+                out.push_back(U'\b');
+                break;
+            case 'f':
+                out.push_back(U'\f');
+                break;
+            case 'n':
+                out.push_back(U'\n');
+                break;
+            case 'r':
+                out.push_back(U'\r');
+                break;
+            case 't':
+                out.push_back(U'\t');
+                break;
+            case 'u': {
+                char32_t unit = 0;
+                if (!ParseHex4(unit)) return false;
+                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    char32_t low = 0;
+                    if (at_ + 1 >= text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u') {
                         return Fail("a \\u escape holds half of a surrogate pair");
                     }
-                    out.push_back(unit);
-                    break;
+                    at_ += 2;
+                    if (!ParseHex4(low)) return false;
+                    if (low < 0xDC00 || low > 0xDFFF) {
+                        return Fail("a \\u escape holds half of a surrogate pair");
+                    }
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                    return Fail("a \\u escape holds half of a surrogate pair");
                 }
-                default:
-                    return Fail("unknown escape " + Quoted(text_.substr(at_ - 2, 2)) + " in a string");
+                out.push_back(unit);
+                break;
+            }
+            default:
+                return Fail("unknown escape " + Quoted(text_.substr(at_ - 2, 2)) + " in a string");
             }
         }
     }
@@ -502,7 +534,8 @@ private:
         const std::size_t start = at_;
         auto digits = [&] {
             const std::size_t from = at_;
-            while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+            while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
+                ++at_;
             return at_ > from;
         };
         if (at_ < text_.size() && text_[at_] == '-') ++at_;
@@ -550,25 +583,31 @@ private:
         if (at_ >= text_.size()) return Fail("expected a value, but the listing ends");
         std::u32string ignored;
         switch (text_[at_]) {
-            case '"': return ParseString(ignored);
-            case 't': return SkipWord("true");
-            case 'f': return SkipWord("false");
-            case 'n': return SkipWord("null");
-            case '[':
-                ++at_;
-                if (Take(']')) return true;
-                do {
-                    if (!SkipValue(depth + 1)) return false;
-                } while (Take(','));
-                return Expect(']', "',' or ']'");
-            case '{':
-                ++at_;
-                if (Take('}')) return true;
-                do {
-                    if (!ParseString(ignored) || !Expect(':', "':'") || !SkipValue(depth + 1)) return false;
-                } while (Take(','));
-                return Expect('}', "',' or '}'");
-            default: return SkipNumber();
+        case '"':
+            return ParseString(ignored);
+        case 't':
+            return SkipWord("true");
+        case 'f':
+            return SkipWord("false");
+        case 'n':
+            return SkipWord("null");
+        case '[':
+            ++at_;
+            if (Take(']')) return true;
+            do {
+                if (!SkipValue(depth + 1)) return false;
+            } while (Take(','));
+            return Expect(']', "',' or ']'");
+        case '{':
+            ++at_;
+            if (Take('}')) return true;
+            do {
+                if (!ParseString(ignored) || !Expect(':', "':'") || !SkipValue(depth + 1))
+                    return false;
+            } while (Take(','));
+            return Expect('}', "',' or '}'");
+        default:
+            return SkipNumber();
         }
     }
 
@@ -623,8 +662,8 @@ bool ListingReadLimit::Feed(std::string_view bytes, std::string& reason) {
                 spaceRun_ = 0;
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 if (++spaceRun_ > kMaxListingLine) {
-                    return Fail("white space runs on for more than " + std::to_string(kMaxListingLine) +
-                                    " bytes",
+                    return Fail("white space runs on for more than " +
+                                    std::to_string(kMaxListingLine) + " bytes",
                                 reason);
                 }
             } else {
@@ -640,7 +679,8 @@ bool ListingReadLimit::Feed(std::string_view bytes, std::string& reason) {
             // them stops reading.
             if (kind_ != Kind::kJson && line_ > static_cast<std::size_t>(memofile::kMaxCount) + 1) {
                 return Fail("more than " + std::to_string(memofile::kMaxCount) +
-                                " memos; a memo database holds at most " + std::to_string(memofile::kMaxCount),
+                                " memos; a memo database holds at most " +
+                                std::to_string(memofile::kMaxCount),
                             reason);
             }
             ++line_;
@@ -677,7 +717,8 @@ bool ParseListing(std::string_view listing, std::vector<ListedMemo>& memos, std:
     }
     if (!ok) {
         memos.clear();
-        reason = fault.line > 0 ? "line " + std::to_string(fault.line) + ": " + fault.why : fault.why;
+        reason =
+            fault.line > 0 ? "line " + std::to_string(fault.line) + ": " + fault.why : fault.why;
     }
     return ok;
 }

@@ -41,11 +41,11 @@
 namespace memotool {
 
 struct ListedMemo {
-    std::string text;       // the memo's bytes, without a NUL
-    uint16_t id = 0;        // the listed identifier's 16 bits, when hasId
-                            // (left out: the caller computes it)
+    std::string text;  // the memo's bytes, without a NUL
+    uint16_t id = 0;   // the listed identifier's 16 bits, when hasId
+                       // (left out: the caller computes it)
     bool hasId = false;
-    std::size_t line = 0;   // where the memo begins in the listing, from 1
+    std::size_t line = 0;  // where the memo begins in the listing, from 1
 };
 
 // The longest text line a memo can need: its three numbers and tabs, then
@@ -72,10 +72,10 @@ private:
     enum class Kind { kUnknown, kText, kJson };
     bool Fail(std::string why, std::string& reason) const;
     Kind kind_ = Kind::kUnknown;
-    std::size_t line_ = 1;          // the line being read
-    std::size_t lineBytes_ = 0;     // text: bytes of it so far
-    std::size_t spaceRun_ = 0;      // json: white space since the last token
-    std::size_t stringBytes_ = 0;   // json: bytes of the open string
+    std::size_t line_ = 1;         // the line being read
+    std::size_t lineBytes_ = 0;    // text: bytes of it so far
+    std::size_t spaceRun_ = 0;     // json: white space since the last token
+    std::size_t stringBytes_ = 0;  // json: bytes of the open string
     bool inString_ = false;
     bool escaped_ = false;
     unsigned long long total_ = 0;  // json: every byte so far

@@ -100,13 +100,14 @@ bool TakeDialogInt(const std::string& option, const char* meaning, const std::st
                    int high, int& value, ArgumentError& error) {
     const std::string range = std::to_string(low) + " to " + std::to_string(high);
     if (!ParseDialogInt(text, value) && !AllDigits(text)) {
-        error = {kExitBadParameter, option + " " + (text.empty() ? std::string("\"\"") : text) + ": " +
-                                        meaning + " must be a whole number from " + range};
+        error = {kExitBadParameter, option + " " + (text.empty() ? std::string("\"\"") : text) +
+                                        ": " + meaning + " must be a whole number from " + range};
         return false;
     }
     if (AllDigits(text) && !ParseDialogInt(text, value)) value = low - 1;  // beyond int
     if (value < low || value > high) {
-        error = {kExitBadParameter, option + " " + text + ": " + meaning + " lies outside " + range};
+        error = {kExitBadParameter,
+                 option + " " + text + ": " + meaning + " lies outside " + range};
         return false;
     }
     return true;
@@ -121,18 +122,22 @@ struct Option {
 // The options each command accepts.
 const std::vector<Option>& OptionsOf(Command command) {
     static const std::vector<Option> generate = {
-        {"-n", "--count", true},        {"-s", "--size", true},       {"-d", "--differences", true},
-        {nullptr, "--source", true},    {nullptr, "--out", true},     {nullptr, "--memo-log", true},
+        {"-n", "--count", true},     {"-s", "--size", true},   {"-d", "--differences", true},
+        {nullptr, "--source", true}, {nullptr, "--out", true}, {nullptr, "--memo-log", true},
         {nullptr, "--id-log", true}};
     static const std::vector<Option> dump = {{"-f", "--format", true}};
     static const std::vector<Option> create = {{nullptr, "--keep-ids", false},
                                                {nullptr, "--allow-empty", false}};
     static const std::vector<Option> none;
     switch (command) {
-        case Command::kGenerate: return generate;
-        case Command::kDump: return dump;
-        case Command::kCreate: return create;
-        default: return none;
+    case Command::kGenerate:
+        return generate;
+    case Command::kDump:
+        return dump;
+    case Command::kCreate:
+        return create;
+    default:
+        return none;
     }
 }
 
@@ -155,16 +160,25 @@ bool ApplyOption(const Option& option, const std::string& spelled, const std::st
         error = Usage(spelled + ": needs a value");
         return false;
     }
-    if (name == "--source") request.source = MapWindowsPath(value);
-    else if (name == "--out") request.out = MapWindowsPath(value);
-    else if (name == "--memo-log") request.memoLog = MapWindowsPath(value);
-    else if (name == "--id-log") request.idLog = MapWindowsPath(value);
-    else if (name == "--keep-ids") request.keepIds = true;
-    else if (name == "--allow-empty") request.allowEmpty = true;
+    if (name == "--source")
+        request.source = MapWindowsPath(value);
+    else if (name == "--out")
+        request.out = MapWindowsPath(value);
+    else if (name == "--memo-log")
+        request.memoLog = MapWindowsPath(value);
+    else if (name == "--id-log")
+        request.idLog = MapWindowsPath(value);
+    else if (name == "--keep-ids")
+        request.keepIds = true;
+    else if (name == "--allow-empty")
+        request.allowEmpty = true;
     else if (name == "--format") {
-        if (value == "text") request.format = ListingFormat::kText;
-        else if (value == "json") request.format = ListingFormat::kJson;
-        else if (value == "tsv") request.format = ListingFormat::kTsv;
+        if (value == "text")
+            request.format = ListingFormat::kText;
+        else if (value == "json")
+            request.format = ListingFormat::kJson;
+        else if (value == "tsv")
+            request.format = ListingFormat::kTsv;
         else {
             error = Usage(spelled + " " + value + ": the formats are text, json and tsv");
             return false;
@@ -186,11 +200,14 @@ Command CommandNamed(const std::string& word) {
 
 std::size_t FilesOf(Command command) {
     switch (command) {
-        case Command::kDump:
-        case Command::kCheck: return 1;
-        case Command::kCreate:
-        case Command::kDiff: return 2;
-        default: return 0;
+    case Command::kDump:
+    case Command::kCheck:
+        return 1;
+    case Command::kCreate:
+    case Command::kDiff:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -270,15 +287,18 @@ bool ParseArguments(const std::vector<std::string>& args, Request& request, Argu
     const std::size_t wanted = FilesOf(request.command);
     if (files.size() != wanted) {
         error = Usage(args[0] + ": takes " +
-                      (wanted == 0 ? std::string("no file names") :
-                       wanted == 1 ? std::string("one file name") : std::string("two file names")) +
+                      (wanted == 0   ? std::string("no file names")
+                       : wanted == 1 ? std::string("one file name")
+                                     : std::string("two file names")) +
                       ", not " + std::to_string(files.size()));
         return false;
     }
     if (wanted >= 1) request.file = MapWindowsPath(files[0]);
     if (wanted == 2) {
-        if (request.command == Command::kCreate) request.out = MapWindowsPath(files[1]);
-        else request.other = MapWindowsPath(files[1]);
+        if (request.command == Command::kCreate)
+            request.out = MapWindowsPath(files[1]);
+        else
+            request.other = MapWindowsPath(files[1]);
     }
     return true;
 }

@@ -29,17 +29,17 @@ enum class Command { kNone, kHelp, kVersion, kGenerate, kDump, kCheck, kCreate, 
 struct Request {
     Command command = Command::kNone;
     // generate
-    FillParameters fill;        // the dialog's defaults unless given
-    std::string source;         // the random source
-    std::string out;            // generate's database, or create's OUT
+    FillParameters fill;  // the dialog's defaults unless given
+    std::string source;   // the random source
+    std::string out;      // generate's database, or create's OUT
     std::string memoLog;
     std::string idLog;
     // dump, check: the database; create: the listing; diff: A
     std::string file;
-    std::string other;          // diff: B
+    std::string other;  // diff: B
     ListingFormat format = ListingFormat::kText;
     bool keepIds = false;
-    bool allowEmpty = false;    // create: an empty listing makes an empty database
+    bool allowEmpty = false;  // create: an empty listing makes an empty database
 };
 
 // What went wrong with a command line: the exit status it calls for, and a

@@ -44,14 +44,24 @@ int main(int argc, char** argv) {
     }
     try {
         switch (request.command) {
-            case Command::kHelp: std::fputs(kHelpText, stdout); return kExitOk;
-            case Command::kVersion: std::puts("memotool " MEMOTOOL_VERSION); return kExitOk;
-            case Command::kGenerate: return RunGenerate(request);
-            case Command::kDump: return RunDump(request);
-            case Command::kCheck: return RunCheck(request);
-            case Command::kCreate: return RunCreate(request);
-            case Command::kDiff: return RunDiff(request);
-            case Command::kNone: break;
+        case Command::kHelp:
+            std::fputs(kHelpText, stdout);
+            return kExitOk;
+        case Command::kVersion:
+            std::puts("memotool " MEMOTOOL_VERSION);
+            return kExitOk;
+        case Command::kGenerate:
+            return RunGenerate(request);
+        case Command::kDump:
+            return RunDump(request);
+        case Command::kCheck:
+            return RunCheck(request);
+        case Command::kCreate:
+            return RunCreate(request);
+        case Command::kDiff:
+            return RunDiff(request);
+        case Command::kNone:
+            break;
         }
     } catch (const std::bad_alloc&) {
         // Saves only replace a file once it is complete, so stopping here

@@ -23,9 +23,9 @@ public:
 
     enum { IDD = IDD_FILL_DIALOG };
 
-    int m_numMemos;   // N, field 1004, 0..10000
-    int m_memoSize;   // S, field 1005, 0..200
-    int m_numDiffs;   // D, field 1006, 0..1000
+    int m_numMemos;  // N, field 1004, 0..10000
+    int m_memoSize;  // S, field 1005, 0..200
+    int m_numDiffs;  // D, field 1006, 0..1000
 
 protected:
     // After the base's exchange, each field as a decimal integer with its

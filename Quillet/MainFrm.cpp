@@ -3,7 +3,7 @@
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-    ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -20,6 +20,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return TRUE;
 }
 
-void CMainFrame::AssertValid() const { CFrameWnd::AssertValid(); }
+void CMainFrame::AssertValid() const {
+    CFrameWnd::AssertValid();
+}
 
-void CMainFrame::Dump(CDumpContext& dc) const { CFrameWnd::Dump(dc); }
+void CMainFrame::Dump(CDumpContext& dc) const {
+    CFrameWnd::Dump(dc);
+}

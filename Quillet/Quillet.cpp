@@ -9,12 +9,12 @@
 // ---- The application ---------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CQuilletApp, CWinApp)
-    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-    // The standard file commands of the framework.
-    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
-    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
-    // The standard print setup command.
-    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+// The standard file commands of the framework.
+ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+// The standard print setup command.
+ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CQuilletApp::CQuilletApp() = default;
@@ -34,8 +34,9 @@ BOOL CQuilletApp::InitInstance() {
 
     // One document, one frame and one view for the whole run. The
     // application owns the template from here on.
-    auto* pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuilletDoc),
-                                                RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CQuilletView));
+    auto* pDocTemplate =
+        new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuilletDoc), RUNTIME_CLASS(CMainFrame),
+                               RUNTIME_CLASS(CQuilletView));
     AddDocTemplate(pDocTemplate);
 
     // New, open a path, print, unregister, ... as the command line says.
@@ -65,4 +66,6 @@ CAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD) {}
 
 CAboutDlg::~CAboutDlg() = default;
 
-void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}

@@ -9,20 +9,29 @@ namespace {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 DialogTemplate AboutBox() {
-    return {"About Quillet", 235, 55, "MS Sans Serif", 8,
-            DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
-            {
-                {IDC_STATIC, CtrlKind::Icon, nullptr, 11, 17, 20, 20, kChild | SS_ICON,
-                 IDR_MAINFRAME},
-                {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8,
-                 kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP},
-                {IDOK, CtrlKind::DefPushButton, "OK", 178, 7, 50, 14,
-                 kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-            }};
+    return {
+        "About Quillet",
+        235,
+        55,
+        "MS Sans Serif",
+        8,
+        DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
+        {
+            {IDC_STATIC, CtrlKind::Icon, nullptr, 11, 17, 20, 20, kChild | SS_ICON, IDR_MAINFRAME},
+            {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8,
+             kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP},
+            {IDOK, CtrlKind::DefPushButton, "OK", 178, 7, 50, 14,
+             kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        }};
 }
 
 DialogTemplate MemoForm() {
-    return {nullptr, 392, 241, "MS Sans Serif", 8, WS_CHILD | DS_SETFONT,
+    return {nullptr,
+            392,
+            241,
+            "MS Sans Serif",
+            8,
+            WS_CHILD | DS_SETFONT,
             {
                 {IDC_MEMO_TEXT, CtrlKind::Edit, nullptr, 197, 24, 188, 157,
                  kChild | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP},
@@ -49,18 +58,21 @@ DialogTemplate MemoForm() {
 
 DialogTemplate FillDialog() {
     constexpr DWORD kNumberEdit = kChild | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-    return {"Dialog", 186, 117, "MS Sans Serif", 8,
+    return {"Dialog",
+            186,
+            117,
+            "MS Sans Serif",
+            8,
             DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
             {
                 {IDOK, CtrlKind::DefPushButton, "OK", 129, 7, 50, 14,
                  kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
-                {IDCANCEL, CtrlKind::PushButton, "Cancel", 129, 24, 50, 14,
-                 kChild | WS_TABSTOP},
+                {IDCANCEL, CtrlKind::PushButton, "Cancel", 129, 24, 50, 14, kChild | WS_TABSTOP},
                 {IDC_STATIC, CtrlKind::Static, "Number of memos to generate:", 7, 45, 98, 8,
                  kChild | SS_LEFT | WS_GROUP},
                 {IDC_MEMO_COUNT, CtrlKind::Edit, nullptr, 112, 45, 28, 12, kNumberEdit},
-                {IDC_STATIC, CtrlKind::Static, "Size of each memo (number of characters):", 7,
-                 60, 136, 8, kChild | SS_LEFT | WS_GROUP},
+                {IDC_STATIC, CtrlKind::Static, "Size of each memo (number of characters):", 7, 60,
+                 136, 8, kChild | SS_LEFT | WS_GROUP},
                 {IDC_MEMO_SIZE, CtrlKind::Edit, nullptr, 145, 60, 28, 12, kNumberEdit},
                 {IDC_STATIC, CtrlKind::Static, "# Differences from PalmPilot:", 7, 76, 92, 8,
                  kChild | SS_LEFT | WS_GROUP},
@@ -169,7 +181,8 @@ std::map<UINT, std::string> Strings() {
         {AFX_IDS_SCTASKLIST, "Activate Task List"},
         {AFX_IDS_PREVIEW_CLOSE, "Close print preview mode\nCancel Preview"},
     };
-    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) s[id] = "Open this document";
+    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)
+        s[id] = "Open this document";
     return s;
 }
 

@@ -45,23 +45,26 @@ AfxUiText MemosLoadedSentence(int count) {
 IMPLEMENT_DYNCREATE(CQuilletView, CFormView)
 
 BEGIN_MESSAGE_MAP(CQuilletView, CFormView)
-    ON_BN_CLICKED(IDC_SAVE_MEMO, OnSaveMemo)
-    ON_BN_CLICKED(IDC_STOP, OnStop)
-    ON_LBN_SELCHANGE(IDC_MEMO_LIST, OnSelchangeMemoList)
-    ON_BN_CLICKED(IDC_DELETE_MEMO, OnDeleteMemo)
-    ON_BN_CLICKED(IDC_SAVE_FILE, OnSaveFile)
-    ON_BN_CLICKED(IDC_LOAD_FILE, OnLoadFile)
-    ON_BN_CLICKED(IDC_FILL_IN_DATA, OnFillInData)
-    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+ON_BN_CLICKED(IDC_SAVE_MEMO, OnSaveMemo)
+ON_BN_CLICKED(IDC_STOP, OnStop)
+ON_LBN_SELCHANGE(IDC_MEMO_LIST, OnSelchangeMemoList)
+ON_BN_CLICKED(IDC_DELETE_MEMO, OnDeleteMemo)
+ON_BN_CLICKED(IDC_SAVE_FILE, OnSaveFile)
+ON_BN_CLICKED(IDC_LOAD_FILE, OnLoadFile)
+ON_BN_CLICKED(IDC_FILL_IN_DATA, OnFillInData)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
 CQuilletView::CQuilletView()
-    : CFormView(IDD_QUILLET_FORM), m_memoText(""), m_editIndex(-1), m_memoCount(0),
+    : CFormView(IDD_QUILLET_FORM),
+      m_memoText(""),
+      m_editIndex(-1),
+      m_memoCount(0),
       m_fileOps(&SystemFileOps()) {
     ResetMemoState();
 }
@@ -104,7 +107,8 @@ void CQuilletView::ShowMemoLine(int index) {
     const std::size_t length = strnlen(text, kWhole + 1);
     const std::size_t kept = std::min(length, kWhole);
     std::memcpy(line, text, kept);
-    std::memcpy(line + kept, length > kWhole ? kEllipsis : "", length > kWhole ? sizeof kEllipsis : 1);
+    std::memcpy(line + kept, length > kWhole ? kEllipsis : "",
+                length > kWhole ? sizeof kEllipsis : 1);
     if (m_memoList.GetTextLen(index) != LB_ERR) m_memoList.DeleteString(static_cast<UINT>(index));
     m_memoList.InsertString(index, line);
 }
@@ -151,7 +155,7 @@ void CQuilletView::SaveMemo() {
     if (!editing) m_editIndex = m_memoCount;
     const auto id = static_cast<uint16_t>(ComputeMemoId(m_memoText) & 0xFFFFu);
     if (editing) {
-        int slot = m_editIndex;   // a copy: replacing a memo leaves the count alone
+        int slot = m_editIndex;  // a copy: replacing a memo leaves the count alone
         AppendMemo(m_memoText, id, slot, m_memos);
     } else {
         AppendMemo(m_memoText, id, m_memoCount, m_memos);
@@ -164,7 +168,8 @@ void CQuilletView::DeleteMemo() {
     if (HoldsMemo(m_editIndex)) {
         const int e = m_editIndex;
         for (int i = e; i <= m_memoCount - 2; ++i) {
-            MoveMemo(m_memos[static_cast<std::size_t>(i) + 1], m_memos[static_cast<std::size_t>(i)]);
+            MoveMemo(m_memos[static_cast<std::size_t>(i) + 1],
+                     m_memos[static_cast<std::size_t>(i)]);
         }
         if (e == m_memoCount - 1) {
             MemoEntry& last = m_memos[static_cast<std::size_t>(e)];
@@ -217,8 +222,7 @@ void CQuilletView::OnSaveMemo() {
     SaveMemo();
 }
 
-void CQuilletView::OnStop() {
-}
+void CQuilletView::OnStop() {}
 
 void CQuilletView::OnSelchangeMemoList() {
     SelectMemo(m_memoList.GetCurSel());
@@ -234,9 +238,10 @@ void CQuilletView::OnSaveFile() {
     // Only the folder sync after the rename failed: the memos are in the
     // file, and the user must not be told otherwise.
     if (!saved) {
-        const AfxUiText what = saved.unconfirmed()
-                                   ? AfxUiText("Save File saved the memos, but they may not be on disk yet.")
-                                   : AfxUiText("Save File could not save the memos.");
+        const AfxUiText what =
+            saved.unconfirmed()
+                ? AfxUiText("Save File saved the memos, but they may not be on disk yet.")
+                : AfxUiText("Save File could not save the memos.");
         ReportFailure(what, saved.message + ".");
     }
 }
@@ -246,7 +251,8 @@ void CQuilletView::OnLoadFile() {
     ClearMemoList();
     FileStatus diagnosis;
     m_memoCount = ReadMemoFile(m_memos, path.c_str(), diagnosis);
-    for (int i = 0; i < m_memoCount; ++i) ShowMemoLine(i);
+    for (int i = 0; i < m_memoCount; ++i)
+        ShowMemoLine(i);
     // No file yet is the normal state before the first Save File: silent.
     if (!diagnosis && !diagnosis.missing()) {
         AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +

@@ -49,11 +49,11 @@ public:
     enum { IDD = IDD_QUILLET_FORM };
 
     // The form's data, in this order.
-    CListBox m_memoList;   // wraps list 1003 once the first exchange ran
-    CString m_memoText;    // the editor's text as last exchanged with control 1000
-    int m_editIndex;       // slot being edited, -1 for a new memo
-    int m_memoCount;       // slots 0..m_memoCount-1 of m_memos hold the memos
-    MemoTable m_memos;     // the memos, in list order; each slot owns its text
+    CListBox m_memoList;  // wraps list 1003 once the first exchange ran
+    CString m_memoText;   // the editor's text as last exchanged with control 1000
+    int m_editIndex;      // slot being edited, -1 for a new memo
+    int m_memoCount;      // slots 0..m_memoCount-1 of m_memos hold the memos
+    MemoTable m_memos;    // the memos, in list order; each slot owns its text
 
     // Longest list line shown whole; a longer text shows this many bytes and
     // "...".
@@ -66,7 +66,7 @@ public:
     // framework attached one). Lent; the document outlives the view.
     CQuilletDoc* GetDocument() const;
 
-    ~CQuilletView() override;   // releases every memo text (nothing is saved)
+    ~CQuilletView() override;  // releases every memo text (nothing is saved)
 
     // ---- Memo state and list ----------------------------------------------
     // Count 0, no memo being edited, every slot empty. Releases nothing (run
@@ -107,10 +107,10 @@ public:
     void DeleteMemo();
 
     // ---- Handlers (message map) -------------------------------------------
-    void OnSaveMemo();            // Save Memo: SaveMemo
-    void OnStop();                // STOP: does nothing
-    void OnSelchangeMemoList();   // list selection: SelectMemo(GetCurSel())
-    void OnDeleteMemo();          // Delete Memo: DeleteMemo
+    void OnSaveMemo();           // Save Memo: SaveMemo
+    void OnStop();               // STOP: does nothing
+    void OnSelchangeMemoList();  // list selection: SelectMemo(GetCurSel())
+    void OnDeleteMemo();         // Delete Memo: DeleteMemo
     // Save File: writes every memo to the memo database file through a
     // temporary file; a failure is shown with the file and the reason, and
     // the old file stays as it was. List, editor and edit index are kept.
@@ -149,7 +149,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    FileOps* m_fileOps;   // borrowed; the real file system unless a test lent one
+    FileOps* m_fileOps;  // borrowed; the real file system unless a test lent one
 
     // True when index names a memo in use (0..m_memoCount-1).
     bool HoldsMemo(int index) const;

@@ -2,4 +2,6 @@
 // else.
 #include "QuilletStart.h"
 
-int main(int argc, char* argv[]) { return QuilletStart(argc, argv); }
+int main(int argc, char* argv[]) {
+    return QuilletStart(argc, argv);
+}

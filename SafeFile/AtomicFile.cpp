@@ -114,10 +114,16 @@ std::error_code LastError() {
 }
 
 // Paths are UTF-8 inside the program and UTF-16 at the system (WidePath.h).
-std::wstring Wide(const std::string& path) { return WidePath(path); }
-std::string Narrow(const std::wstring& wide) { return Utf8Path(wide); }
+std::wstring Wide(const std::string& path) {
+    return WidePath(path);
+}
+std::string Narrow(const std::wstring& wide) {
+    return Utf8Path(wide);
+}
 
-HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(FileHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // The full path with backslashes, or the path as it was if it cannot be
 // made one. ReplaceFileW fails on some systems (Wine among them) for a bare
@@ -306,9 +312,13 @@ public:
 
 #else
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
-int AsDescriptor(FileHandle handle) { return static_cast<int>(handle); }
+int AsDescriptor(FileHandle handle) {
+    return static_cast<int>(handle);
+}
 
 // Calls take(name) with fresh temporary names for target until it succeeds,
 // or fails (errno set) for another reason than the name being taken.
@@ -518,9 +528,15 @@ public:
         return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     }
 
-    long ProcessId() override { return static_cast<long>(getpid()); }
-    std::uint64_t UserId() override { return static_cast<std::uint64_t>(geteuid()); }
-    std::uint64_t GroupId() override { return static_cast<std::uint64_t>(getegid()); }
+    long ProcessId() override {
+        return static_cast<long>(getpid());
+    }
+    std::uint64_t UserId() override {
+        return static_cast<std::uint64_t>(geteuid());
+    }
+    std::uint64_t GroupId() override {
+        return static_cast<std::uint64_t>(getegid());
+    }
 
     unsigned NewFilePermissions() override {
         // The umask can only be read by setting it; /proc shows it without
@@ -557,8 +573,6 @@ bool IsAbsolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
 #endif
 }
-
-
 
 // Closes a save's folder however the save ends.
 class FolderGuard {
@@ -675,7 +689,8 @@ std::string TempFileName(const std::string& target, long pid, const std::string&
 
 bool IsTempFileName(const std::string& name, const std::string& target, long& pid) {
     const std::string prefix = target + ".save-";
-    if (name.size() <= prefix.size() + kTagLength + 1 || name.compare(0, prefix.size(), prefix) != 0) {
+    if (name.size() <= prefix.size() + kTagLength + 1 ||
+        name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
     const std::size_t dash = name.size() - kTagLength - 1;
@@ -698,8 +713,8 @@ bool IsTempFileName(const std::string& name, const std::string& target, long& pi
     return true;
 }
 
-FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
-                               std::size_t count, FileOps& ops) {
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops) {
     const RunningSave running;
     // 1. Resolve the path once: follow links to the file they name, each one
     // (and the file) first checked against the shared-folder rule.
@@ -717,11 +732,12 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
             break;  // not a link, or nothing there yet: this is the file
         }
         if (error) {
-            return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " + error.message() +
-                     "; nothing was saved");
+            return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " +
+                                    error.message() + "; nothing was saved");
         }
         if (hops == kMaxLinkHops) {
-            return FileStatus::Fail(path + ": too many levels of symbolic links; nothing was saved");
+            return FileStatus::Fail(path +
+                                    ": too many levels of symbolic links; nothing was saved");
         }
         resolved = LinkDestination(resolved, target);
     }
@@ -760,8 +776,8 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
 
     TempFile temp;
     if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
-        return FileStatus::Fail(where + ": cannot create a temporary file in " + folderPath +
-                                ": " + error.message() + "; " + kept);
+        return FileStatus::Fail(where + ": cannot create a temporary file in " + folderPath + ": " +
+                                error.message() + "; " + kept);
     }
     // Until the rename, any failure throws the temporary file away.
     bool open = true;
@@ -815,9 +831,9 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
     if (const std::error_code error = ops.Inspect(folder, name, now)) {
         return abandon("look at it again", error);
     }
-    const bool same = now.exists == before.exists &&
-                      (!now.exists || (now.regular && now.device == before.device &&
-                                       now.inode == before.inode));
+    const bool same =
+        now.exists == before.exists &&
+        (!now.exists || (now.regular && now.device == before.device && now.inode == before.inode));
     if (!same) {
         (void)ops.Remove(folder, temp.name);
         return FileStatus::Fail(where +
@@ -827,8 +843,8 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
 
     if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
         (void)ops.Remove(folder, temp.name);
-        return FileStatus::Fail(where + ": cannot replace it with the new copy: " +
-                                error.message() + "; " + kept);
+        return FileStatus::Fail(
+            where + ": cannot replace it with the new copy: " + error.message() + "; " + kept);
     }
     if (const std::error_code error = ops.SyncFolder(folder)) {
         return FileStatus::Unconfirmed(where + ": saved, but its folder " + folderPath +

@@ -63,9 +63,9 @@ struct FileFacts {
     bool link = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::uint64_t owner = 0;    // user id; 0 where the system has none
-    std::uint64_t group = 0;    // group id; 0 where the system has none
-    unsigned permissions = 0;   // the mode's permission bits (07777)
+    std::uint64_t owner = 0;   // user id; 0 where the system has none
+    std::uint64_t group = 0;   // group id; 0 where the system has none
+    unsigned permissions = 0;  // the mode's permission bits (07777)
 };
 
 // The temporary file of one save. name is empty while the file has none
@@ -191,7 +191,9 @@ public:
                             const std::string& to) override {
         return next_.Replace(folder, from, to);
     }
-    std::error_code SyncFolder(const OpenFolder& folder) override { return next_.SyncFolder(folder); }
+    std::error_code SyncFolder(const OpenFolder& folder) override {
+        return next_.SyncFolder(folder);
+    }
     std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
         return next_.Remove(folder, name);
     }
@@ -239,5 +241,5 @@ unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept);
 // kRefused (nothing written) for a target the shared-folder rule forbids;
 // kFailed otherwise, the old file as it was. The message names the path and
 // the step that failed, and says what became of the file.
-FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
-                               std::size_t count, FileOps& ops);
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops);

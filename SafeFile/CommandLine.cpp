@@ -3,7 +3,9 @@
 #ifdef _WIN32
 #include "WidePath.h"
 
-std::vector<std::string> ProgramArguments(int, char**) { return Utf8Arguments(); }
+std::vector<std::string> ProgramArguments(int, char**) {
+    return Utf8Arguments();
+}
 
 #else
 

@@ -88,8 +88,9 @@ FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& fil
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP) {
-            return FileStatus::Refused(path + ": it became a link while being opened; not "
-                                                  "followed");
+            return FileStatus::Refused(path +
+                                       ": it became a link while being opened; not "
+                                       "followed");
         }
         if (error == ENXIO) {
             return notRegular;  // a FIFO (or socket) with nobody at the other end

@@ -18,9 +18,13 @@ constexpr int kMaxLinkHops = 40;
 
 #ifdef _WIN32
 
-FileStatus CheckSharedFolderEntry(const std::string&, WriteWay) { return FileStatus::Ok(); }
+FileStatus CheckSharedFolderEntry(const std::string&, WriteWay) {
+    return FileStatus::Ok();
+}
 
-FileStatus CheckOpenedEntry(const std::string&, int, WriteWay) { return FileStatus::Ok(); }
+FileStatus CheckOpenedEntry(const std::string&, int, WriteWay) {
+    return FileStatus::Ok();
+}
 
 FileStatus ResolveForWriting(const std::string& path, WriteWay, std::string& resolved) {
     resolved = path;

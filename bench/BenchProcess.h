@@ -16,7 +16,8 @@ extern char** environ;
 // output and error on /dev/null, and waits for it. True for exit status 0.
 inline bool RunQuietly(const std::vector<std::string>& words) {
     std::vector<char*> argv;
-    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    for (const auto& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

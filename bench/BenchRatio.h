@@ -21,8 +21,7 @@ public:
             if (run.error_occurred) continue;
             // With repetitions the median (reported after the single runs)
             // is the figure kept; without, the one run.
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration || median) {
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
                 cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
@@ -54,7 +53,8 @@ private:
         if (m == times.end() || b == times.end() || b->second <= 0) return;
         std::printf("%s: ratio %.2f", what, m->second / b->second);
         const double cpuBaseline = cpuTimes.at(baseline);
-        if (withCpu && cpuBaseline > 0) std::printf(" (CPU %.2f)", cpuTimes.at(measured) / cpuBaseline);
+        if (withCpu && cpuBaseline > 0)
+            std::printf(" (CPU %.2f)", cpuTimes.at(measured) / cpuBaseline);
         if (target > 0) {
             std::printf(" (target <= %.2f) %s", target,
                         m->second / b->second <= target ? "ok" : "OVER TARGET");

@@ -49,8 +49,16 @@ void BM_FrameworkMainWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameworkMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareMainWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameworkMainWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The usual table, keeping each benchmark's median for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -58,7 +66,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                !run.error_occurred) {
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
@@ -69,7 +78,7 @@ public:
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;   // the exit step writes a profile: keep it away from the user's
+    QTemporaryDir config;  // the exit step writes a profile: keep it away from the user's
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     UseAppTestResources();
@@ -81,7 +90,8 @@ int main(int argc, char** argv) {
     const auto bare = reporter.times.find("BM_BareMainWindow");
     const auto framework = reporter.times.find("BM_FrameworkMainWindow");
     if (bare != reporter.times.end() && framework != reporter.times.end() && bare->second > 0) {
-        std::printf("start-up ratio (framework / bare Qt window): %.2f\n", framework->second / bare->second);
+        std::printf("start-up ratio (framework / bare Qt window): %.2f\n",
+                    framework->second / bare->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
-  const int fd = open(argv[1], O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return 1;
-  const size_t n = strlen(argv[3]);
-  const off_t offset = (off_t)strtoll(argv[2], NULL, 10);
-  if (pwrite(fd, argv[3], n, offset) != (ssize_t)n) return 1;
-  if (fdatasync(fd) != 0) return 1;
-  return close(fd) == 0 ? 0 : 1;
+    if (argc != 4) return 2;
+    const int fd = open(argv[1], O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    const size_t n = strlen(argv[3]);
+    const off_t offset = (off_t)strtoll(argv[2], NULL, 10);
+    if (pwrite(fd, argv[3], n, offset) != (ssize_t)n) return 1;
+    if (fdatasync(fd) != 0) return 1;
+    return close(fd) == 0 ? 0 : 1;
 }

@@ -36,7 +36,8 @@ struct Fixture {
     std::vector<uint16_t> ids;
 
     Fixture() {
-        folder = fs::temp_directory_path() / ("generator_bench_" + std::to_string(std::random_device{}()));
+        folder = fs::temp_directory_path() /
+                 ("generator_bench_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         source = (folder / "random.dat").string();
         idLog = (folder / "hashout.tst").string();
@@ -53,7 +54,8 @@ struct Fixture {
         char prefix[32];
         for (int i = 0; i < kMemos; ++i) {
             std::snprintf(prefix, sizeof prefix, "MEMO#%.4d    ", i);
-            texts.push_back(prefix + characters.substr(static_cast<std::size_t>(i) * kMemoSize, kMemoSize));
+            texts.push_back(prefix +
+                            characters.substr(static_cast<std::size_t>(i) * kMemoSize, kMemoSize));
             ids.push_back(ComputeMemoId(texts.back().c_str()));
         }
     }
@@ -76,8 +78,8 @@ void BM_AppendBaseline(benchmark::State& state) {
         ResetMemoTable(*table);
         int count = 0;
         for (int i = 0; i < kMemos; ++i) {
-            AppendMemo(f.texts[static_cast<std::size_t>(i)].c_str(), f.ids[static_cast<std::size_t>(i)],
-                       count, *table);
+            AppendMemo(f.texts[static_cast<std::size_t>(i)].c_str(),
+                       f.ids[static_cast<std::size_t>(i)], count, *table);
         }
         benchmark::DoNotOptimize(count);
     }
@@ -110,7 +112,6 @@ void BM_FillInData(benchmark::State& state) {
 
 BENCHMARK(BM_AppendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 }  // namespace
 

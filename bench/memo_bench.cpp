@@ -48,7 +48,8 @@ struct Fixture {
     std::size_t fileSize = 0;
 
     Fixture() {
-        folder = fs::temp_directory_path() / ("memo_bench_" + std::to_string(std::random_device{}()));
+        folder =
+            fs::temp_directory_path() / ("memo_bench_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         path = (folder / "Ostrel.dat").string();
         std::mt19937 random(1);
@@ -100,7 +101,8 @@ void BM_ReadBaseline(benchmark::State& state) {
         std::vector<char> bytes = ReadAllBytes(f.path, f.fileSize);
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
 }
 
 void BM_ReadMemoFile(benchmark::State& state) {
@@ -113,7 +115,8 @@ void BM_ReadMemoFile(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(table.get());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
 }
 
 // The least any reader does with one buffer per text: the bytes read into
@@ -144,7 +147,8 @@ void BM_ReadFloor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(texts.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
 }
 
 // The least a safe save does: the file's bytes (already in one buffer) to a
@@ -172,7 +176,8 @@ void BM_WriteBaseline(benchmark::State& state) {
             state.SkipWithError("baseline write failed");
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
 }
 
 void BM_WriteMemoFile(benchmark::State& state) {
@@ -183,13 +188,18 @@ void BM_WriteMemoFile(benchmark::State& state) {
             state.SkipWithError("save failed");
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
 }
 
 // Several repetitions compared by their medians: the machine may be shared,
 // and fsync times wander.
-#define MEMO_BENCHMARK(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true)
+#define MEMO_BENCHMARK(name)            \
+    BENCHMARK(name)                     \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                 \
+        ->Repetitions(9)                \
+        ->ReportAggregatesOnly(true)
 MEMO_BENCHMARK(BM_ReadBaseline);
 MEMO_BENCHMARK(BM_ReadFloor);
 MEMO_BENCHMARK(BM_ReadMemoFile);
@@ -302,8 +312,8 @@ void PrintPeakMemory() {
         for (std::size_t i = 0; i < texts.size() && ok; ++i) {
             texts[i].reset(new char[kLongText + 1]);
             const auto at = static_cast<off_t>(2 + 8 * kMemos + i * (kLongText + 1));
-            ok = pread(fd, texts[i].get(), kLongText + 1, at) ==
-                 static_cast<ssize_t>(kLongText + 1);
+            ok =
+                pread(fd, texts[i].get(), kLongText + 1, at) == static_cast<ssize_t>(kLongText + 1);
         }
         close(fd);
         benchmark::DoNotOptimize(texts.data());
@@ -346,7 +356,8 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     const int status = RunWithRatios(count, args.data(), [](const RatioReporter& reporter) {
         reporter.PrintRatio("read", "BM_ReadMemoFile", "BM_ReadFloor", 1.1);
-        reporter.PrintRatio("read (allocator floor) / bare read", "BM_ReadFloor", "BM_ReadBaseline");
+        reporter.PrintRatio("read (allocator floor) / bare read", "BM_ReadFloor",
+                            "BM_ReadBaseline");
         reporter.PrintRatio("write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.05);
     });
     PrintPeakMemory();

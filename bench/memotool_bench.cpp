@@ -39,7 +39,6 @@
 #include <string>
 #include <vector>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,7 +53,8 @@ struct Fixture {
     std::string database, changed, source, out, idLog, memoLog;
 
     Fixture() {
-        folder = fs::temp_directory_path() / ("memotool_bench_" + std::to_string(std::random_device{}()));
+        folder = fs::temp_directory_path() /
+                 ("memotool_bench_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         database = (folder / "dump.dat").string();
         changed = (folder / "changed.dat").string();
@@ -72,7 +72,8 @@ struct Fixture {
         char text[160];
         for (int i = 0; i < kMemos; ++i) {
             const int prefix = std::snprintf(text, sizeof text, "MEMO#%.4d    ", i);
-            for (int k = 0; k < 120; ++k) text[prefix + k] = static_cast<char>(byte(random));
+            for (int k = 0; k < 120; ++k)
+                text[prefix + k] = static_cast<char>(byte(random));
             text[prefix + 120] = '\0';
             AppendMemo(text, ComputeMemoId(text), count, *table);
         }
@@ -86,7 +87,8 @@ struct Fixture {
 
         std::string characters(static_cast<std::size_t>(kMemos) * kGenerateSize, ' ');
         std::uniform_int_distribution<int> printable(32, 126);
-        for (char& c : characters) c = static_cast<char>(printable(random));
+        for (char& c : characters)
+            c = static_cast<char>(printable(random));
         std::ofstream(source, std::ios::binary) << characters;
     }
     ~Fixture() {
@@ -109,8 +111,12 @@ void RunEach(benchmark::State& state, const std::vector<std::string>& words) {
     }
 }
 
-void BM_Cat(benchmark::State& state) { RunEach(state, {"cat", Shared().database}); }
-void BM_BareDump(benchmark::State& state) { RunEach(state, {self, "--bare-dump", Shared().database}); }
+void BM_Cat(benchmark::State& state) {
+    RunEach(state, {"cat", Shared().database});
+}
+void BM_BareDump(benchmark::State& state) {
+    RunEach(state, {self, "--bare-dump", Shared().database});
+}
 void BM_MemotoolDump(benchmark::State& state) {
     RunEach(state, {MEMOTOOL_BINARY, "dump", Shared().database});
 }
@@ -122,11 +128,13 @@ void BM_BareGenerate(benchmark::State& state) {
 void BM_MemotoolGenerate(benchmark::State& state) {
     const Fixture& f = Shared();
     RunEach(state, {MEMOTOOL_BINARY, "generate", "-n", std::to_string(kMemos), "-s",
-                    std::to_string(kGenerateSize), "--source", f.source, "--out", f.out, "--memo-log",
-                    f.memoLog, "--id-log", f.idLog});
+                    std::to_string(kGenerateSize), "--source", f.source, "--out", f.out,
+                    "--memo-log", f.memoLog, "--id-log", f.idLog});
 }
 
-void BM_Cmp(benchmark::State& state) { RunEach(state, {"cmp", Shared().database, Shared().database}); }
+void BM_Cmp(benchmark::State& state) {
+    RunEach(state, {"cmp", Shared().database, Shared().database});
+}
 void BM_MemotoolDiff(benchmark::State& state) {
     for (auto _ : state) {
         // diff exits 1 for "different": that is its success here.
@@ -140,7 +148,9 @@ void BM_MemotoolDiff(benchmark::State& state) {
 // Each pair's ratio (memotool / floor), by the benchmark that ran them.
 std::map<std::string, std::vector<double>> pairRatios;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void RunPairs(benchmark::State& state, const char* name, const std::vector<std::string>& floorWords,
               const std::vector<std::string>& toolWords) {
@@ -170,10 +180,11 @@ void BM_DumpAgainstFloor(benchmark::State& state) {
 void BM_GenerateAgainstFloor(benchmark::State& state) {
     const Fixture& f = Shared();
     RunPairs(state, "BM_GenerateAgainstFloor",
-             {MEMOTOOL_FLOOR_BINARY, "generate", std::to_string(kMemos), std::to_string(kGenerateSize), f.source,
-              f.idLog, f.memoLog, f.out},
-             {MEMOTOOL_BINARY, "generate", "-n", std::to_string(kMemos), "-s", std::to_string(kGenerateSize),
-              "--source", f.source, "--out", f.out, "--memo-log", f.memoLog, "--id-log", f.idLog});
+             {MEMOTOOL_FLOOR_BINARY, "generate", std::to_string(kMemos),
+              std::to_string(kGenerateSize), f.source, f.idLog, f.memoLog, f.out},
+             {MEMOTOOL_BINARY, "generate", "-n", std::to_string(kMemos), "-s",
+              std::to_string(kGenerateSize), "--source", f.source, "--out", f.out, "--memo-log",
+              f.memoLog, "--id-log", f.idLog});
 }
 
 void PrintPairs(const char* what, const std::string& name, double target) {
@@ -181,8 +192,9 @@ void PrintPairs(const char* what, const std::string& name, double target) {
     if (ratios.empty()) return;
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];
-    std::printf("%s: ratio %.2f (median of %zu pairs, %.2f to %.2f) (target <= %.2f) %s\n", what, median,
-                ratios.size(), ratios.front(), ratios.back(), target, median <= target ? "ok" : "OVER TARGET");
+    std::printf("%s: ratio %.2f (median of %zu pairs, %.2f to %.2f) (target <= %.2f) %s\n", what,
+                median, ratios.size(), ratios.front(), ratios.back(), target,
+                median <= target ? "ok" : "OVER TARGET");
 }
 
 BENCHMARK(BM_DumpAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
@@ -202,17 +214,28 @@ int BareDump(const char* path) {
     const int count = ReadMemoFile(*table, path);
     for (int i = 0; i < count; ++i) {
         const char* text = GetMemoText(*table, i);
-        std::printf("%d\t%d\t%zu\t", i + 1, (*table)[static_cast<std::size_t>(i)].id, std::strlen(text));
+        std::printf("%d\t%d\t%zu\t", i + 1, (*table)[static_cast<std::size_t>(i)].id,
+                    std::strlen(text));
         for (const char* p = text; *p != '\0'; ++p) {
             const auto byte = static_cast<unsigned char>(*p);
             switch (byte) {
-                case '\r': std::fputs("\\r", stdout); break;
-                case '\n': std::fputs("\\n", stdout); break;
-                case '\t': std::fputs("\\t", stdout); break;
-                case '\\': std::fputs("\\\\", stdout); break;
-                default:
-                    if (byte >= 0x20 && byte < 0x7F) std::putchar(byte);
-                    else std::printf("\\x%02x", byte);
+            case '\r':
+                std::fputs("\\r", stdout);
+                break;
+            case '\n':
+                std::fputs("\\n", stdout);
+                break;
+            case '\t':
+                std::fputs("\\t", stdout);
+                break;
+            case '\\':
+                std::fputs("\\\\", stdout);
+                break;
+            default:
+                if (byte >= 0x20 && byte < 0x7F)
+                    std::putchar(byte);
+                else
+                    std::printf("\\x%02x", byte);
             }
         }
         std::putchar('\n');
@@ -225,9 +248,9 @@ int BareGenerate(char** paths) {
     auto table = std::make_unique<MemoTable>();
     TestMemoRun run;
     int count = 0;
-    const bool ok = run.Open(paths[0], paths[1], paths[2]) && run.Prepare({kMemos, kGenerateSize, 0}) &&
-                    run.Generate(*table, count, {}) && run.Close() &&
-                    WriteMemoFile(paths[3], count, *table);
+    const bool ok = run.Open(paths[0], paths[1], paths[2]) &&
+                    run.Prepare({kMemos, kGenerateSize, 0}) && run.Generate(*table, count, {}) &&
+                    run.Close() && WriteMemoFile(paths[3], count, *table);
     return ok ? 0 : 1;
 }
 
@@ -238,15 +261,16 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--bare-generate") == 0) return BareGenerate(argv + 2);
     self = fs::absolute(argv[0]).string();
     return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
-        reporter.PrintWallRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump", "BM_Cat");
-        reporter.PrintWallRatio("memotool dump of 10000 memos / bare printf loop", "BM_MemotoolDump",
-                            "BM_BareDump");
+        reporter.PrintWallRatio("memotool dump of 10000 memos / cat of the file", "BM_MemotoolDump",
+                                "BM_Cat");
+        reporter.PrintWallRatio("memotool dump of 10000 memos / bare printf loop",
+                                "BM_MemotoolDump", "BM_BareDump");
         reporter.PrintWallRatio("memotool diff of two 10000-memo files / cmp of the same size",
-                            "BM_MemotoolDiff", "BM_Cmp");
+                                "BM_MemotoolDiff", "BM_Cmp");
         reporter.PrintWallRatio("memotool generate of 10000 memos / bare generator core and save",
-                            "BM_MemotoolGenerate", "BM_BareGenerate");
-        PrintPairs("memotool dump of 10000 memos / plain C loop with an escape table", "BM_DumpAgainstFloor",
-                   1.5);
+                                "BM_MemotoolGenerate", "BM_BareGenerate");
+        PrintPairs("memotool dump of 10000 memos / plain C loop with an escape table",
+                   "BM_DumpAgainstFloor", 1.5);
         PrintPairs("memotool generate of 10000 memos / plain C generator and the same atomic save",
                    "BM_GenerateAgainstFloor", 1.1);
     });

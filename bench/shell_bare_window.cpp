@@ -11,7 +11,8 @@ int main(int argc, char* argv[]) {
     QMainWindow window;
     const char* const menus[][13] = {
         {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-         "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"},
+         "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-",
+         "E&xit"},
         {"&Edit", "&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"},
         {"&Help", "&About Quillet..."},
     };
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     window.setCentralWidget(form);
     window.setWindowTitle(QStringLiteral("Untitled - Quillet"));
     window.show();
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return app.exec();
 }

@@ -40,7 +40,8 @@ void PrepareEnvironment(const std::filesystem::path& sandbox) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const std::string& o : ours) replaced = replaced || o.compare(0, name.size() + 1, name + "=") == 0;
+        for (const std::string& o : ours)
+            replaced = replaced || o.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced) env.push_back(entry);
     }
     env.insert(env.end(), ours.begin(), ours.end());
@@ -49,7 +50,8 @@ void PrepareEnvironment(const std::filesystem::path& sandbox) {
 // Runs program to its end; false when it could not be started or failed.
 bool RunProgram(const char* program) {
     std::vector<char*> envp;
-    for (std::string& e : Environment()) envp.push_back(e.data());
+    for (std::string& e : Environment())
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string name = program;
     char* argv[] = {name.data(), nullptr};
@@ -79,24 +81,33 @@ void BM_QuilletFirstWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QuilletFirstWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareQtWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuilletFirstWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
     std::error_code error;
-    const std::filesystem::path sandbox =
-        std::filesystem::temp_directory_path() / ("shell_startup_bench." + std::to_string(getpid()));
+    const std::filesystem::path sandbox = std::filesystem::temp_directory_path() /
+                                          ("shell_startup_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(sandbox / "drive_c" / "Palm" / "UserA" / "ostrel", error);
     if (error) {
-        std::fprintf(stderr, "shell_startup_bench: %s: %s\n", sandbox.c_str(), error.message().c_str());
+        std::fprintf(stderr, "shell_startup_bench: %s: %s\n", sandbox.c_str(),
+                     error.message().c_str());
         return 1;
     }
     PrepareEnvironment(sandbox);
 
     const int result = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
         reporter.PrintWallRatio("start-up to the first shown window (Quillet / bare Qt window)",
-                            "BM_QuilletFirstWindow", "BM_BareQtWindow");
+                                "BM_QuilletFirstWindow", "BM_BareQtWindow");
     });
     std::filesystem::remove_all(sandbox, error);
     return result;

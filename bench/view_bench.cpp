@@ -55,14 +55,14 @@ namespace {
 
 constexpr int kMemos = MAX_MEMOS;
 constexpr int kFillSize = 4;
-constexpr std::size_t kLargeText = 32767;   // the longest text a memo file holds
+constexpr std::size_t kLargeText = 32767;  // the longest text a memo file holds
 
 // A drive C and working folder of their own: a memo file of 10,000 memos of
 // 20 to 120 characters and a random source for a run of 10,000 x 4.
 struct Files {
     QTemporaryDir folder;
     std::string memoFile;
-    std::string largeFile;   // 10,000 memos of 32,767 bytes, made on first use
+    std::string largeFile;  // 10,000 memos of 32,767 bytes, made on first use
 
     Files() {
         const QString driveC = folder.path() + "/drive_c";
@@ -78,13 +78,15 @@ struct Files {
         int count = 0;
         for (int i = 0; i < kMemos; ++i) {
             std::string text(static_cast<std::size_t>(length(random)), ' ');
-            for (char& c : text) c = static_cast<char>(printable(random));
+            for (char& c : text)
+                c = static_cast<char>(printable(random));
             AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
         }
         WriteMemoFile(memoFile.c_str(), count, *table);
 
         std::string characters(static_cast<std::size_t>(kMemos) * kFillSize, ' ');
-        for (char& c : characters) c = static_cast<char>(printable(random));
+        for (char& c : characters)
+            c = static_cast<char>(printable(random));
         std::ofstream(RANDOM_SOURCE_FILE, std::ios::binary) << characters;
     }
 
@@ -95,7 +97,8 @@ struct Files {
         int count = 0;
         std::string text(kLargeText, ' ');
         for (int i = 0; i < kMemos; ++i) {
-            for (std::size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>('a' + (static_cast<std::size_t>(i) + k) % 26);
+            for (std::size_t k = 0; k < text.size(); ++k)
+                text[k] = static_cast<char>('a' + (static_cast<std::size_t>(i) + k) % 26);
             AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
         }
         const std::string path = folder.path().toStdString() + "/large.dat";
@@ -113,7 +116,9 @@ Files& SharedFiles() {
 // The window standing in for the program's main frame, which owns its
 // dialogs (the program's CWinApp sets the same hook).
 CWnd* g_mainFrame = nullptr;
-CWnd* MainFrame() { return g_mainFrame; }
+CWnd* MainFrame() {
+    return g_mainFrame;
+}
 
 // The form view inside a plain window, as the framework makes it.
 struct Form {
@@ -162,8 +167,8 @@ QStringList ListLines(const MemoTable& table, int count) {
     for (int i = 0; i < count; ++i) {
         const char* text = GetMemoText(table, i);
         const std::size_t length = strnlen(text, CQuilletView::MEMO_LINE_LENGTH + 1u);
-        QString line = Cp1252ToQString(std::string_view(
-            text, std::min<std::size_t>(length, CQuilletView::MEMO_LINE_LENGTH)));
+        QString line = Cp1252ToQString(
+            std::string_view(text, std::min<std::size_t>(length, CQuilletView::MEMO_LINE_LENGTH)));
         if (length > CQuilletView::MEMO_LINE_LENGTH) line += QStringLiteral("...");
         lines.append(line);
     }
@@ -174,7 +179,7 @@ QStringList ListLines(const MemoTable& table, int count) {
 // Linux keeps the peak per process (VmHWM); writing 5 to clear_refs resets it.
 bool ResetPeakMemory() {
 #if defined(__GLIBC__)
-    malloc_trim(0);   // freed memory leaves, so the next peak starts from what is live
+    malloc_trim(0);  // freed memory leaves, so the next peak starts from what is live
 #endif
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
@@ -200,8 +205,8 @@ double PeakGrowthMiB(Work work) {
     return static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 
-double g_loadPeakMiB = 0;    // Load File of the large file, last measured
-double g_textsPeakMiB = 0;   // the same texts allocated bare, last measured
+double g_loadPeakMiB = 0;   // Load File of the large file, last measured
+double g_textsPeakMiB = 0;  // the same texts allocated bare, last measured
 
 void BM_ReadMemoFile(benchmark::State& state) {
     Files& files = SharedFiles();
@@ -269,7 +274,8 @@ void BM_LoadFilePeakMemory(benchmark::State& state) {
         });
         g_loadPeakMiB = PeakGrowthMiB([&] {
             view.m_memoCount = ReadMemoFile(view.m_memos, large.c_str());
-            for (int i = 0; i < view.m_memoCount; ++i) view.ShowMemoLine(i);
+            for (int i = 0; i < view.m_memoCount; ++i)
+                view.ShowMemoLine(i);
             SettleWindow();
         });
         if (view.m_memoCount != kMemos) state.SkipWithError("the large file did not load whole");
@@ -347,7 +353,8 @@ void BM_MoveMemoLoop(benchmark::State& state) {
         const std::string first = GetMemoText(*table, 0);
         state.ResumeTiming();
         for (int i = 0; i <= count - 2; ++i) {
-            MoveMemo((*table)[static_cast<std::size_t>(i) + 1], (*table)[static_cast<std::size_t>(i)]);
+            MoveMemo((*table)[static_cast<std::size_t>(i) + 1],
+                     (*table)[static_cast<std::size_t>(i)]);
         }
         --count;
         state.PauseTiming();
@@ -383,8 +390,11 @@ BENCHMARK(BM_FillInData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillDialogOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveMemoLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DeleteMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LoadFilePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
-
+BENCHMARK(BM_LoadFilePeakMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(2);
 
 }  // namespace
 
@@ -402,7 +412,7 @@ int main(int argc, char** argv) {
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AfxTest::EnableScriptedModals(true);   // the dialog is answered, never shown
+    AfxTest::EnableScriptedModals(true);  // the dialog is answered, never shown
     AfxSetResources(&QuilletResources());
 
     // Repeated and interleaved unless the command line says otherwise (a
@@ -411,7 +421,8 @@ int main(int argc, char** argv) {
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
     std::vector<char*> args = {argv[0], repeat, interleave, aggregates};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
 
     return RunWithRatios(count, args.data(), [](const RatioReporter& reporter) {
@@ -419,15 +430,16 @@ int main(int argc, char** argv) {
                             "BM_ReadMemoFile");
         reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile + bulk addItems",
                             "BM_LoadFile", "BM_LoadFileFloor", 1.2);
-        reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun",
-                            "BM_FillInData", "BM_GenerateBare", 1.5);
+        reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun", "BM_FillInData",
+                            "BM_GenerateBare", 1.5);
         reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
                             "BM_MoveMemoLoop");
         if (g_textsPeakMiB > 0) {
             const double ratio = g_loadPeakMiB / g_textsPeakMiB;
-            std::printf("Peak memory of Load File of 10000 x 32767 B (%.0f MiB) / the texts "
-                        "(%.0f MiB): ratio %.2f (target <= 1.15) %s\n",
-                        g_loadPeakMiB, g_textsPeakMiB, ratio, ratio <= 1.15 ? "ok" : "OVER TARGET");
+            std::printf(
+                "Peak memory of Load File of 10000 x 32767 B (%.0f MiB) / the texts "
+                "(%.0f MiB): ratio %.2f (target <= 1.15) %s\n",
+                g_loadPeakMiB, g_textsPeakMiB, ratio, ratio <= 1.15 ? "ok" : "OVER TARGET");
         }
     });
 }

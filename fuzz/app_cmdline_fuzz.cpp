@@ -24,11 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AfxParseCommandLine(info, args, slashFlags);
 
     // Open always has a path, New never; the printer fields fill in order.
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && info.m_strFileName.IsEmpty()) __builtin_trap();
-    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !info.m_strFileName.IsEmpty()) __builtin_trap();
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && info.m_strFileName.IsEmpty())
+        __builtin_trap();
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !info.m_strFileName.IsEmpty())
+        __builtin_trap();
     if (!info.m_strDriverName.IsEmpty() && info.m_strPrinterName.IsEmpty()) __builtin_trap();
     if (!info.m_strPortName.IsEmpty() && info.m_strDriverName.IsEmpty()) __builtin_trap();
     if (!info.m_strPrinterName.IsEmpty() && info.m_strFileName.IsEmpty()) __builtin_trap();
-    if ((info.m_bShowSplash != FALSE) == (info.m_bRunEmbedded || info.m_bRunAutomated)) __builtin_trap();
+    if ((info.m_bShowSplash != FALSE) == (info.m_bRunEmbedded || info.m_bRunAutomated))
+        __builtin_trap();
     return 0;
 }

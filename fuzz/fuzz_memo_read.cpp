@@ -152,9 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const FileStatus saved = WriteMemoFile("saved", count, *s.table, s.ops);
     Check(saved.ok(), "what was read cannot be saved");
     FileStatus again;
-    Check(ReadMemoBytes(*s.again, "saved", s.ops.saved.data(), s.ops.saved.size(), again) == count &&
-              again.ok(),
-          "a saved file does not read back whole");
+    Check(
+        ReadMemoBytes(*s.again, "saved", s.ops.saved.data(), s.ops.saved.size(), again) == count &&
+            again.ok(),
+        "a saved file does not read back whole");
     for (std::size_t i = 0; i < n; ++i) {
         Check((*s.table)[i].id == (*s.again)[i].id, "an id changed through a save");
         Check(std::strcmp((*s.table)[i].text.get(), (*s.again)[i].text.get()) == 0,

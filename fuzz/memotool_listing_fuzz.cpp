@@ -19,7 +19,8 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-void RequireSame(const std::vector<memotool::ListedMemo>& a, const std::vector<memotool::ListedMemo>& b) {
+void RequireSame(const std::vector<memotool::ListedMemo>& a,
+                 const std::vector<memotool::ListedMemo>& b) {
     Require(a.size() == b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         Require(a[i].text == b[i].text);

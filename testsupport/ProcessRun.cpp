@@ -55,8 +55,8 @@ std::wstring Quoted(const std::wstring& arg) {
 // A handle that child processes inherit, writing into a new file at path.
 HANDLE InheritableFile(const fs::path& path) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Sets the variables for the length of one run, and puts back what was there.
@@ -142,8 +142,9 @@ ProcessOutcome RunProcess(const ProcessRequest& request) {
     DWORD startError = 0;
     {
         const ScopedEnvironment environment(request.environment);
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                 folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+        started =
+            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &process);
         startError = GetLastError();
     }
     CloseHandle(out);
@@ -161,7 +162,8 @@ ProcessOutcome RunProcess(const ProcessRequest& request) {
 #else
     std::vector<std::string> words = request.args;
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     const std::string outName = outPath.string();
     const std::string errName = errPath.string();

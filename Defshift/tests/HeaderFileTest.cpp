@@ -39,356 +39,364 @@ using defshift_test::WriteFile;
 
 // A pid that no process has: a child that has ended and been waited for.
 pid_t EndedPid() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return pid;
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
 }
 
 // The system's calls, except where a test says otherwise.
 class ScriptedIo : public SysIo {
- public:
-  enum Op { kWrite, kSyncData, kSyncAll, kSyncFolder, kClose, kCount };
+public:
+    enum Op { kWrite, kSyncData, kSyncAll, kSyncFolder, kClose, kCount };
 
-  // The `call`-th call (counting from 1) of `op` fails with `error`.
-  void FailAt(Op op, int call, int error) {
-    fail_call_[op] = call;
-    fail_error_[op] = error;
-  }
-  // The first write puts out only `bytes` bytes; the `failing` writes after
-  // it fail with EFBIG, as at a file size limit.
-  void StopWriteAt(std::size_t bytes, int failing) {
-    partial_ = bytes;
-    failing_writes_ = failing;
-  }
-  // Runs before the new copy is synced: after it was written, before the
-  // check that the header is still the file read and the rename.
-  std::function<void()> before_copy_sync;
-  // False: the system has no unnamed files, as on some file systems.
-  bool unnamed_copy = true;
+    // The `call`-th call (counting from 1) of `op` fails with `error`.
+    void FailAt(Op op, int call, int error) {
+        fail_call_[op] = call;
+        fail_error_[op] = error;
+    }
+    // The first write puts out only `bytes` bytes; the `failing` writes after
+    // it fail with EFBIG, as at a file size limit.
+    void StopWriteAt(std::size_t bytes, int failing) {
+        partial_ = bytes;
+        failing_writes_ = failing;
+    }
+    // Runs before the new copy is synced: after it was written, before the
+    // check that the header is still the file read and the rename.
+    std::function<void()> before_copy_sync;
+    // False: the system has no unnamed files, as on some file systems.
+    bool unnamed_copy = true;
 
-  long long Write(int fd, const char* data, std::size_t n) override {
-    if (Fails(kWrite)) return -1;
-    if (partial_ > 0) {
-      n = std::min(n, partial_);
-      partial_ = 0;
-      stopped_ = true;
-      return SysIo::Write(fd, data, n);
+    long long Write(int fd, const char* data, std::size_t n) override {
+        if (Fails(kWrite)) return -1;
+        if (partial_ > 0) {
+            n = std::min(n, partial_);
+            partial_ = 0;
+            stopped_ = true;
+            return SysIo::Write(fd, data, n);
+        }
+        if (stopped_ && failing_writes_ > 0) {
+            --failing_writes_;
+            errno = EFBIG;
+            return -1;
+        }
+        return SysIo::Write(fd, data, n);
     }
-    if (stopped_ && failing_writes_ > 0) {
-      --failing_writes_;
-      errno = EFBIG;
-      return -1;
+    int SyncData(int fd) override { return Fails(kSyncData) ? -1 : SysIo::SyncData(fd); }
+    int SyncAll(int fd) override {
+        if (before_copy_sync) before_copy_sync();
+        return Fails(kSyncAll) ? -1 : SysIo::SyncAll(fd);
     }
-    return SysIo::Write(fd, data, n);
-  }
-  int SyncData(int fd) override { return Fails(kSyncData) ? -1 : SysIo::SyncData(fd); }
-  int SyncAll(int fd) override {
-    if (before_copy_sync) before_copy_sync();
-    return Fails(kSyncAll) ? -1 : SysIo::SyncAll(fd);
-  }
-  int SyncFolder(int fd) override {
-    return Fails(kSyncFolder) ? -1 : SysIo::SyncFolder(fd);
-  }
-  int Close(int fd) override {
-    if (Fails(kClose)) {
-      SysIo::Close(fd);  // the descriptor is gone, as after a real failure
-      errno = fail_error_[kClose];
-      return -1;
+    int SyncFolder(int fd) override { return Fails(kSyncFolder) ? -1 : SysIo::SyncFolder(fd); }
+    int Close(int fd) override {
+        if (Fails(kClose)) {
+            SysIo::Close(fd);  // the descriptor is gone, as after a real failure
+            errno = fail_error_[kClose];
+            return -1;
+        }
+        return SysIo::Close(fd);
     }
-    return SysIo::Close(fd);
-  }
-  int OpenUnnamed(int folder_fd) override {
-    if (!unnamed_copy) {
-      errno = EOPNOTSUPP;
-      return -1;
+    int OpenUnnamed(int folder_fd) override {
+        if (!unnamed_copy) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return SysIo::OpenUnnamed(folder_fd);
     }
-    return SysIo::OpenUnnamed(folder_fd);
-  }
 
- private:
-  bool Fails(Op op) {
-    if (++calls_[op] != fail_call_[op]) return false;
-    errno = fail_error_[op];
-    return true;
-  }
-  int calls_[kCount] = {};
-  int fail_call_[kCount] = {};
-  int fail_error_[kCount] = {};
-  std::size_t partial_ = 0;
-  bool stopped_ = false;
-  int failing_writes_ = 0;
+private:
+    bool Fails(Op op) {
+        if (++calls_[op] != fail_call_[op]) return false;
+        errno = fail_error_[op];
+        return true;
+    }
+    int calls_[kCount] = {};
+    int fail_call_[kCount] = {};
+    int fail_error_[kCount] = {};
+    std::size_t partial_ = 0;
+    bool stopped_ = false;
+    int failing_writes_ = 0;
 };
 
 class HeaderFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "defshift-io-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directory(ours_ = root_ / "ours");
-    fs::create_directory(victims_ = root_ / "victims");
-    header_ = ours_ / "limits.h";
-    victim_ = victims_ / "secret.h";
-    link_ = root_ / "link.h";
-    WriteFile(header_, Fixture());
-    WriteFile(victim_, kVictim);
-    fs::permissions(victim_, fs::perms(0600));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "defshift-io-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directory(ours_ = root_ / "ours");
+        fs::create_directory(victims_ = root_ / "victims");
+        header_ = ours_ / "limits.h";
+        victim_ = victims_ / "secret.h";
+        link_ = root_ / "link.h";
+        WriteFile(header_, Fixture());
+        WriteFile(victim_, kVictim);
+        fs::permissions(victim_, fs::perms(0600));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
 
-  Outcome Run(const fs::path& path, const std::string& name, ScriptedIo& io) {
-    Request request;
-    request.path = path.string();
-    request.name = name;
-    request.operation = 1;
-    request.amount = 1;
-    return ChangeConstant(request, io);
-  }
+    Outcome Run(const fs::path& path, const std::string& name, ScriptedIo& io) {
+        Request request;
+        request.path = path.string();
+        request.name = name;
+        request.operation = 1;
+        request.amount = 1;
+        return ChangeConstant(request, io);
+    }
 
-  const std::string kVictim = "#define WIDE\t9\r\n/* not for others */\r\n";
-  fs::path root_, ours_, victims_, header_, victim_, link_;
+    const std::string kVictim = "#define WIDE\t9\r\n/* not for others */\r\n";
+    fs::path root_, ours_, victims_, header_, victim_, link_;
 };
 
 // WIDE 9 -> 10 needs a new copy of the header: the steps at which someone
 // else may act are between reading the header and renaming the copy.
 TEST_F(HeaderFileTest, PathChangedDuringARewrite) {
-  const std::string wider = Changed(Fixture(), "WIDE\t9", "WIDE\t10");
-  const std::string planted = "#define WIDE\t1\r\n/* someone else's */\r\n";
-  struct Case {
-    const char* label;
-    std::function<void()> meanwhile;
-    int status;
-    std::string header_after;  // what the header's own name holds afterwards
-  };
-  const std::vector<Case> cases = {
-      // The run edits the file the link led to when it started.
-      {"link re-pointed to another file",
-       [&] { fs::remove(link_); fs::create_symlink(victim_, link_); },
-       kExitChanged, wider},
-      // The file read is no longer the one under its name: nothing is
-      // replaced, the newcomer keeps its bytes.
-      {"file replaced by another file",
-       [&] { WriteFile(root_ / "new.h", planted); fs::rename(root_ / "new.h", header_); },
-       kExitFileError, planted},
-      {"file replaced by a link",
-       [&] { fs::remove(header_); fs::create_symlink(victim_, header_); },
-       kExitFileError, kVictim},
-      {"file removed", [&] { fs::remove(header_); }, kExitFileError, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove(header_);
-    WriteFile(header_, Fixture());
-    fs::remove(link_);
-    fs::create_symlink(header_, link_);
-    // A foreign owner on the header shows whose file the copy becomes.
-    const bool root = geteuid() == 0;
-    if (root) {
-      ASSERT_EQ(chown(header_.c_str(), 4242, 4242), 0);
-    }
+    const std::string wider = Changed(Fixture(), "WIDE\t9", "WIDE\t10");
+    const std::string planted = "#define WIDE\t1\r\n/* someone else's */\r\n";
+    struct Case {
+        const char* label;
+        std::function<void()> meanwhile;
+        int status;
+        std::string header_after;  // what the header's own name holds afterwards
+    };
+    const std::vector<Case> cases = {
+        // The run edits the file the link led to when it started.
+        {"link re-pointed to another file",
+         [&] {
+             fs::remove(link_);
+             fs::create_symlink(victim_, link_);
+         },
+         kExitChanged, wider},
+        // The file read is no longer the one under its name: nothing is
+        // replaced, the newcomer keeps its bytes.
+        {"file replaced by another file",
+         [&] {
+             WriteFile(root_ / "new.h", planted);
+             fs::rename(root_ / "new.h", header_);
+         },
+         kExitFileError, planted},
+        {"file replaced by a link",
+         [&] {
+             fs::remove(header_);
+             fs::create_symlink(victim_, header_);
+         },
+         kExitFileError, kVictim},
+        {"file removed", [&] { fs::remove(header_); }, kExitFileError, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(header_);
+        WriteFile(header_, Fixture());
+        fs::remove(link_);
+        fs::create_symlink(header_, link_);
+        // A foreign owner on the header shows whose file the copy becomes.
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(chown(header_.c_str(), 4242, 4242), 0);
+        }
 
-    ScriptedIo io;
-    io.before_copy_sync = c.meanwhile;
-    const Outcome run = Run(link_, "WIDE", io);
-    EXPECT_EQ(run.status, c.status) << run.reason;
-    if (c.status == kExitFileError) {
-      EXPECT_EQ(run.reason,
-                "the header was replaced by another file during the change; "
-                "it was left as it is");
+        ScriptedIo io;
+        io.before_copy_sync = c.meanwhile;
+        const Outcome run = Run(link_, "WIDE", io);
+        EXPECT_EQ(run.status, c.status) << run.reason;
+        if (c.status == kExitFileError) {
+            EXPECT_EQ(run.reason,
+                      "the header was replaced by another file during the change; "
+                      "it was left as it is");
+        }
+        EXPECT_EQ(ReadFile(header_), c.header_after);
+        // The file behind the other link is never touched, nor given away.
+        EXPECT_EQ(ReadFile(victim_), kVictim);
+        struct stat st {};
+        ASSERT_EQ(lstat(victim_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (root && c.status == kExitChanged) {
+            ASSERT_EQ(lstat(header_.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 4242u);
+            EXPECT_EQ(st.st_gid, 4242u);
+        }
+        EXPECT_EQ(Entries(victims_), std::vector<std::string>{"secret.h"});
+        for (const std::string& name : Entries(ours_)) {
+            EXPECT_EQ(name, "limits.h") << "left behind";
+        }
     }
-    EXPECT_EQ(ReadFile(header_), c.header_after);
-    // The file behind the other link is never touched, nor given away.
-    EXPECT_EQ(ReadFile(victim_), kVictim);
-    struct stat st {};
-    ASSERT_EQ(lstat(victim_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, geteuid());
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (root && c.status == kExitChanged) {
-      ASSERT_EQ(lstat(header_.c_str(), &st), 0);
-      EXPECT_EQ(st.st_uid, 4242u);
-      EXPECT_EQ(st.st_gid, 4242u);
-    }
-    EXPECT_EQ(Entries(victims_), std::vector<std::string>{"secret.h"});
-    for (const std::string& name : Entries(ours_)) {
-      EXPECT_EQ(name, "limits.h") << "left behind";
-    }
-  }
 }
 
 // After the new text is in the header, a failure cannot make it unchanged
 // again: it is reported as unconfirmed, never as "unchanged".
 TEST_F(HeaderFileTest, FailuresAfterTheChangeAreReportedAsUnconfirmed) {
-  struct Case {
-    const char* label;
-    const char* name;  // SPACED is changed in place, WIDE through a copy
-    ScriptedIo::Op op;
-    int call;
-    int status;
-    std::string reason;
-    bool changed;
-  };
-  const Case cases[] = {
-      {"in place, data sync", "SPACED", ScriptedIo::kSyncData, 1, kExitUnconfirmed,
-       "changed, but could not be confirmed on disk: Input/output error", true},
-      {"in place, close", "SPACED", ScriptedIo::kClose, 1, kExitUnconfirmed,
-       "changed, but could not be confirmed on disk: Input/output error", true},
-      {"in place, write", "SPACED", ScriptedIo::kWrite, 1, kExitFileError,
-       "write error: Input/output error", false},
-      {"rewrite, folder sync", "WIDE", ScriptedIo::kSyncFolder, 1, kExitUnconfirmed,
-       "rewritten, but its folder could not be synced: Input/output error", true},
-      {"rewrite, copy's sync", "WIDE", ScriptedIo::kSyncAll, 1, kExitFileError,
-       "cannot sync the new copy: Input/output error", false},
-      {"rewrite, copy's close", "WIDE", ScriptedIo::kClose, 1, kExitFileError,
-       "cannot close the new copy: Input/output error", false},
-      {"rewrite, header's close", "WIDE", ScriptedIo::kClose, 2, kExitFileError,
-       "close error: Input/output error", false},
-      {"rewrite, copy's write", "WIDE", ScriptedIo::kWrite, 2, kExitFileError,
-       "write error: Input/output error", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile(header_, Fixture());
-    ScriptedIo io;
-    io.FailAt(c.op, c.call, EIO);
-    const Outcome run = Run(header_, c.name, io);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.reason, c.reason);
-    const std::string want = !c.changed ? Fixture()
-                             : std::string(c.name) == "WIDE"
-                                 ? Changed(Fixture(), "WIDE\t9", "WIDE\t10")
-                                 : Changed(Fixture(), "SPACED 7", "SPACED\t8");
-    EXPECT_EQ(ReadFile(header_), want);
-    EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
-  }
+    struct Case {
+        const char* label;
+        const char* name;  // SPACED is changed in place, WIDE through a copy
+        ScriptedIo::Op op;
+        int call;
+        int status;
+        std::string reason;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"in place, data sync", "SPACED", ScriptedIo::kSyncData, 1, kExitUnconfirmed,
+         "changed, but could not be confirmed on disk: Input/output error", true},
+        {"in place, close", "SPACED", ScriptedIo::kClose, 1, kExitUnconfirmed,
+         "changed, but could not be confirmed on disk: Input/output error", true},
+        {"in place, write", "SPACED", ScriptedIo::kWrite, 1, kExitFileError,
+         "write error: Input/output error", false},
+        {"rewrite, folder sync", "WIDE", ScriptedIo::kSyncFolder, 1, kExitUnconfirmed,
+         "rewritten, but its folder could not be synced: Input/output error", true},
+        {"rewrite, copy's sync", "WIDE", ScriptedIo::kSyncAll, 1, kExitFileError,
+         "cannot sync the new copy: Input/output error", false},
+        {"rewrite, copy's close", "WIDE", ScriptedIo::kClose, 1, kExitFileError,
+         "cannot close the new copy: Input/output error", false},
+        {"rewrite, header's close", "WIDE", ScriptedIo::kClose, 2, kExitFileError,
+         "close error: Input/output error", false},
+        {"rewrite, copy's write", "WIDE", ScriptedIo::kWrite, 2, kExitFileError,
+         "write error: Input/output error", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(header_, Fixture());
+        ScriptedIo io;
+        io.FailAt(c.op, c.call, EIO);
+        const Outcome run = Run(header_, c.name, io);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.reason, c.reason);
+        const std::string want = !c.changed ? Fixture()
+                                 : std::string(c.name) == "WIDE"
+                                     ? Changed(Fixture(), "WIDE\t9", "WIDE\t10")
+                                     : Changed(Fixture(), "SPACED 7", "SPACED\t8");
+        EXPECT_EQ(ReadFile(header_), want);
+        EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
+    }
 }
 
 // A write in place that stops part way puts the old bytes back; only when
 // that fails too is the header reported as changed in part.
 TEST_F(HeaderFileTest, WriteInPlaceStoppedPartWay) {
-  struct Case {
-    const char* label;
-    int failing_writes;  // after the part that went out; the put-back is next
-    int status;
-    std::string header;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {"old bytes put back", 1, kExitFileError, Fixture(),
-       "write error: File too large"},
-      {"put-back fails too", 2, kExitPartlyWritten,
-       Changed(Fixture(), "SPACED 7", "SPACED\t7"),
-       "write error: File too large; the old value could not be put back, "
-       "the definition line may be changed in part"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile(header_, Fixture());
-    ScriptedIo io;
-    // "#define SPACED\t8" over "#define SPACED 7": the first 14 bytes are the
-    // same, so stop after 15, the tab.
-    io.StopWriteAt(15, c.failing_writes);
-    const Outcome run = Run(header_, "SPACED", io);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.reason, c.reason);
-    EXPECT_EQ(ReadFile(header_), c.header);
-  }
+    struct Case {
+        const char* label;
+        int failing_writes;  // after the part that went out; the put-back is next
+        int status;
+        std::string header;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"old bytes put back", 1, kExitFileError, Fixture(), "write error: File too large"},
+        {"put-back fails too", 2, kExitPartlyWritten, Changed(Fixture(), "SPACED 7", "SPACED\t7"),
+         "write error: File too large; the old value could not be put back, "
+         "the definition line may be changed in part"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(header_, Fixture());
+        ScriptedIo io;
+        // "#define SPACED\t8" over "#define SPACED 7": the first 14 bytes are the
+        // same, so stop after 15, the tab.
+        io.StopWriteAt(15, c.failing_writes);
+        const Outcome run = Run(header_, "SPACED", io);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.reason, c.reason);
+        EXPECT_EQ(ReadFile(header_), c.header);
+    }
 }
 
 // While the copy is written it has no name, so a run killed then leaves
 // nothing behind; where the file system has no unnamed files, a named one
 // does the same work.
 TEST_F(HeaderFileTest, CopyIsUnnamedUntilTheRename) {
-  for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed" : "named");
-    WriteFile(header_, Fixture());
-    ScriptedIo io;
-    io.unnamed_copy = unnamed;
-    std::vector<std::string> during;
-    io.before_copy_sync = [&] { during = Entries(ours_); };
-    const Outcome run = Run(header_, "WIDE", io);
-    EXPECT_EQ(run.status, kExitChanged) << run.reason;
-    if (unnamed) {
-      EXPECT_EQ(during, std::vector<std::string>{"limits.h"});
-    } else {
-      ASSERT_EQ(during.size(), 2u);
-      EXPECT_EQ(during[0].rfind(".limits.h.defshift-" + std::to_string(getpid()) + "-", 0), 0u)
-          << during[0];
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        WriteFile(header_, Fixture());
+        ScriptedIo io;
+        io.unnamed_copy = unnamed;
+        std::vector<std::string> during;
+        io.before_copy_sync = [&] { during = Entries(ours_); };
+        const Outcome run = Run(header_, "WIDE", io);
+        EXPECT_EQ(run.status, kExitChanged) << run.reason;
+        if (unnamed) {
+            EXPECT_EQ(during, std::vector<std::string>{"limits.h"});
+        } else {
+            ASSERT_EQ(during.size(), 2u);
+            EXPECT_EQ(during[0].rfind(".limits.h.defshift-" + std::to_string(getpid()) + "-", 0),
+                      0u)
+                << during[0];
+        }
+        EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
+        EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
     }
-    EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
-    EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
-  }
 }
 
 TEST_F(HeaderFileTest, RewriteRemovesOnlyOurOwnStaleTemporaryFiles) {
-  const std::string dead = std::to_string(EndedPid());
-  const std::string alive = std::to_string(getppid());
-  const std::vector<std::string> kept = {
-      ".limits.h.defshift-" + alive + "-0.tmp",   // its process still runs
-      ".other.h.defshift-" + dead + "-0.tmp",     // another header's
-      "limits.h.defshift-" + dead + "-0.tmp",     // not hidden: not our name
-      ".limits.h.defshift-" + dead + "-0.tmp~",   // not our name either
-      ".limits.h.defshift-" + dead + ".tmp",
-      ".limits.h.defshift-x" + dead + "-0.tmp",
-  };
-  const std::vector<std::string> removed = {
-      ".limits.h.defshift-" + dead + "-0.tmp",
-      ".limits.h.defshift-" + dead + "-17.tmp",
-  };
-  for (const auto& name : kept) WriteFile(ours_ / name, "x");
-  for (const auto& name : removed) WriteFile(ours_ / name, "x");
-  fs::create_directory(ours_ / (".limits.h.defshift-" + dead + "-1.tmp"));
+    const std::string dead = std::to_string(EndedPid());
+    const std::string alive = std::to_string(getppid());
+    const std::vector<std::string> kept = {
+        ".limits.h.defshift-" + alive + "-0.tmp",  // its process still runs
+        ".other.h.defshift-" + dead + "-0.tmp",    // another header's
+        "limits.h.defshift-" + dead + "-0.tmp",    // not hidden: not our name
+        ".limits.h.defshift-" + dead + "-0.tmp~",  // not our name either
+        ".limits.h.defshift-" + dead + ".tmp",    ".limits.h.defshift-x" + dead + "-0.tmp",
+    };
+    const std::vector<std::string> removed = {
+        ".limits.h.defshift-" + dead + "-0.tmp",
+        ".limits.h.defshift-" + dead + "-17.tmp",
+    };
+    for (const auto& name : kept)
+        WriteFile(ours_ / name, "x");
+    for (const auto& name : removed)
+        WriteFile(ours_ / name, "x");
+    fs::create_directory(ours_ / (".limits.h.defshift-" + dead + "-1.tmp"));
 
-  ScriptedIo io;
-  ASSERT_EQ(Run(header_, "WIDE", io).status, kExitChanged);
-  std::vector<std::string> want = kept;
-  want.push_back("limits.h");
-  want.push_back(".limits.h.defshift-" + dead + "-1.tmp");  // a folder stays
-  std::sort(want.begin(), want.end());
-  EXPECT_EQ(Entries(ours_), want);
+    ScriptedIo io;
+    ASSERT_EQ(Run(header_, "WIDE", io).status, kExitChanged);
+    std::vector<std::string> want = kept;
+    want.push_back("limits.h");
+    want.push_back(".limits.h.defshift-" + dead + "-1.tmp");  // a folder stays
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Entries(ours_), want);
 }
 
 // A definition near the top of a long header is found after reading little
 // more than the bytes before it: the search does not read ahead in large
 // blocks before it knows it needs them.
 TEST_F(HeaderFileTest, SearchNearTheTopReadsLittleMore) {
-  std::string header = Fixture();
-  while (header.size() < (1u << 20)) header += "/* filler line */\r\n";
-  WriteFile(header_, header);
+    std::string header = Fixture();
+    while (header.size() < (1u << 20))
+        header += "/* filler line */\r\n";
+    WriteFile(header_, header);
 
-  // Counts what passes through.
-  class Counting final : public ByteSource {
-   public:
-    explicit Counting(ByteSource& inner) : inner_(inner) {}
-    bool Read(char* buffer, std::size_t capacity, std::size_t* got,
-              std::string* error) override {
-      const bool ok = inner_.Read(buffer, capacity, got, error);
-      total += *got;
-      return ok;
+    // Counts what passes through.
+    class Counting final : public ByteSource {
+    public:
+        explicit Counting(ByteSource& inner) : inner_(inner) {}
+        bool Read(char* buffer, std::size_t capacity, std::size_t* got,
+                  std::string* error) override {
+            const bool ok = inner_.Read(buffer, capacity, got, error);
+            total += *got;
+            return ok;
+        }
+        std::size_t total = 0;
+
+    private:
+        ByteSource& inner_;
+    };
+    const struct {
+        const char* name;
+        std::size_t at_most;
+    } cases[] = {{"FIRST", 4096}, {"LAST", 4096}, {"NEG", 4096}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(header_.string(), &error)) << error;
+        Counting counting(file);
+        Definition found;
+        ASSERT_EQ(FindDefinition(counting, c.name, &found, &error), FindResult::kFound);
+        EXPECT_LE(counting.total, c.at_most);
     }
-    std::size_t total = 0;
-
-   private:
-    ByteSource& inner_;
-  };
-  const struct {
-    const char* name;
-    std::size_t at_most;
-  } cases[] = {{"FIRST", 4096}, {"LAST", 4096}, {"NEG", 4096}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    HeaderFile file;
-    std::string error;
-    ASSERT_TRUE(file.Open(header_.string(), &error)) << error;
-    Counting counting(file);
-    Definition found;
-    ASSERT_EQ(FindDefinition(counting, c.name, &found, &error), FindResult::kFound);
-    EXPECT_LE(counting.total, c.at_most);
-  }
 }
 
 }  // namespace

@@ -11,41 +11,43 @@ namespace defshift_test {
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (FILE* in = std::fopen(path.string().c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    std::fclose(in);
-  }
-  return bytes;
+    std::string bytes;
+    if (FILE* in = std::fopen(path.string().c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    return bytes;
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
-std::string Fixture() { return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h"); }
+std::string Fixture() {
+    return ReadFile(fs::path(DEFSHIFT_FIXTURES) / "limits_crlf.h");
+}
 
-std::string Changed(std::string header, const std::string& from,
-                    const std::string& to) {
-  const auto at = header.find(from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "fixture lacks " << from;
-  } else {
-    header.replace(at, from.size(), to);
-  }
-  return header;
+std::string Changed(std::string header, const std::string& from, const std::string& to) {
+    const auto at = header.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "fixture lacks " << from;
+    } else {
+        header.replace(at, from.size(), to);
+    }
+    return header;
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace defshift_test

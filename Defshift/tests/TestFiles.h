@@ -19,8 +19,7 @@ std::string Fixture();
 
 // `header` with its first `from` replaced by `to`; a test failure when it
 // holds no `from`.
-std::string Changed(std::string header, const std::string& from,
-                    const std::string& to);
+std::string Changed(std::string header, const std::string& from, const std::string& to);
 
 // The names in `folder`, sorted.
 std::vector<std::string> Entries(const std::filesystem::path& folder);

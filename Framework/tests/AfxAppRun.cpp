@@ -20,7 +20,9 @@ int PdfPageCount(const QString& path) {
     return static_cast<int>(QString::fromLatin1(bytes).count(page));
 }
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 AfxAppRun::AfxAppRun(std::unique_ptr<CWinApp> app, const std::string& program,
                      const std::vector<std::string>& args)
@@ -33,7 +35,9 @@ AfxAppRun::AfxAppRun(std::unique_ptr<CWinApp> app, const std::string& program,
     FlushDeletes();
 }
 
-AfxAppRun::~AfxAppRun() { Finish(); }
+AfxAppRun::~AfxAppRun() {
+    Finish();
+}
 
 void AfxAppRun::Finish() {
     if (m_finished) return;

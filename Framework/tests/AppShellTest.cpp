@@ -34,7 +34,8 @@ protected:
             if (action->isSeparator()) {
                 items.emplace_back("-");
             } else {
-                items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+                items.push_back(action->text().toStdString() +
+                                (action->isEnabled() ? "" : " (off)"));
             }
         }
         return items;
@@ -61,13 +62,15 @@ TEST_F(AppShellTest, StartsWithUntitledTitleMenusAndNoBars) {
     EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
 
     std::vector<std::string> titles;
-    for (QAction* action : window->menuBar()->actions()) titles.push_back(action->text().toStdString());
+    for (QAction* action : window->menuBar()->actions())
+        titles.push_back(action->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Test"}));
     // As built from the template, before any menu opened.
-    EXPECT_EQ(Items(run.Popup("&File")),
-              (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
-                                        "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
-                                        "P&rint Setup...", "-", "Recent File (off)", "-", "E&xit"}));
+    EXPECT_EQ(
+        Items(run.Popup("&File")),
+        (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
+                                  "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
+                                  "P&rint Setup...", "-", "Recent File (off)", "-", "E&xit"}));
     EXPECT_EQ(Items(run.Popup("&Edit")),
               (std::vector<std::string>{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                                         "&Paste\tCtrl+V"}));
@@ -75,11 +78,13 @@ TEST_F(AppShellTest, StartsWithUntitledTitleMenusAndNoBars) {
 
 TEST_F(AppShellTest, OpeningAMenuDisablesItemsNobodyHandles) {
     AppRun run;
-    for (const char* popup : {"&File", "&Edit", "&Test"}) emit run.Popup(popup)->aboutToShow();
-    EXPECT_EQ(Items(run.Popup("&File")),
-              (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
-                                        "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
-                                        "P&rint Setup...", "-", "Recent File (off)", "-", "E&xit"}));
+    for (const char* popup : {"&File", "&Edit", "&Test"})
+        emit run.Popup(popup)->aboutToShow();
+    EXPECT_EQ(
+        Items(run.Popup("&File")),
+        (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
+                                  "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
+                                  "P&rint Setup...", "-", "Recent File (off)", "-", "E&xit"}));
     EXPECT_EQ(Items(run.Popup("&Edit")),
               (std::vector<std::string>{"&Undo\tCtrl+Z (off)", "-", "Cu&t\tCtrl+X (off)",
                                         "&Copy\tCtrl+C (off)", "&Paste\tCtrl+V (off)"}));
@@ -93,9 +98,9 @@ TEST_F(AppShellTest, OpeningAMenuDisablesItemsNobodyHandles) {
 TEST_F(AppShellTest, MenuItemRunsItsCommandThroughTheRoute) {
     AppRun run;
     QMenu* test = run.Popup("&Test");
-    test->actions().at(0)->trigger();   // Both: the view comes first
-    test->actions().at(1)->trigger();   // App only
-    test->actions().at(2)->trigger();   // Nobody: nothing happens
+    test->actions().at(0)->trigger();  // Both: the view comes first
+    test->actions().at(1)->trigger();  // App only
+    test->actions().at(2)->trigger();  // Nobody: nothing happens
     EXPECT_EQ(Handled().viewBoth, 1);
     EXPECT_EQ(Handled().appBoth, 0);
     EXPECT_EQ(Handled().appOnly, 1);
@@ -109,7 +114,7 @@ TEST_F(AppShellTest, AcceleratorsSendTheirCommandsWhereverTheFocusIs) {
     QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(editor, Qt::Key_F5);
-    QTest::keyClick(run.Popup("&File")->parentWidget(), Qt::Key_F5);   // the menu bar
+    QTest::keyClick(run.Popup("&File")->parentWidget(), Qt::Key_F5);  // the menu bar
     // F6 and Shift+F6 have no handler: nothing happens.
     QTest::keyClick(editor, Qt::Key_F6);
     QTest::keyClick(editor, Qt::Key_F6, Qt::ShiftModifier);
@@ -186,7 +191,8 @@ void PrintTo(const FrameFailure& c, std::ostream* out) {
     *out << (c.preCreate ? "PreCreateWindow" : "OnCreate");
 }
 
-class FrameCreationFails : public AppShellTest, public ::testing::WithParamInterface<FrameFailure> {};
+class FrameCreationFails : public AppShellTest,
+                           public ::testing::WithParamInterface<FrameFailure> {};
 
 TEST_P(FrameCreationFails, StartUpReportsAndEnds) {
     TestFrame::s_failPreCreate = GetParam().preCreate;
@@ -207,18 +213,23 @@ INSTANTIATE_TEST_SUITE_P(Steps, FrameCreationFails,
 namespace {
 TEST(DocTemplateTest, DocumentStringFieldsAndTheUntitledName) {
     ResetAppTestKit();
-    CSingleDocTemplate tmpl(128, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView));
+    CSingleDocTemplate tmpl(128, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame),
+                            RUNTIME_CLASS(TestView));
     const std::vector<std::pair<CDocTemplate::DocStringIndex, const char*>> fields = {
-        {CDocTemplate::windowTitle, "Tester"},         {CDocTemplate::docName, ""},
-        {CDocTemplate::fileNewName, "Tester"},         {CDocTemplate::filterName, ""},
-        {CDocTemplate::filterExt, ""},                 {CDocTemplate::regFileTypeId, "Tester.Document"},
+        {CDocTemplate::windowTitle, "Tester"},
+        {CDocTemplate::docName, ""},
+        {CDocTemplate::fileNewName, "Tester"},
+        {CDocTemplate::filterName, ""},
+        {CDocTemplate::filterExt, ""},
+        {CDocTemplate::regFileTypeId, "Tester.Document"},
         {CDocTemplate::regFileTypeName, "Tester Document"}};
     for (const auto& [index, text] : fields) {
         CString field;
         EXPECT_TRUE(tmpl.GetDocString(field, index));
         EXPECT_EQ(field.str(), text) << index;
     }
-    CSingleDocTemplate missing(999, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView));
+    CSingleDocTemplate missing(999, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame),
+                               RUNTIME_CLASS(TestView));
     CString field = "x";
     EXPECT_FALSE(missing.GetDocString(field, CDocTemplate::windowTitle));
     EXPECT_TRUE(field.IsEmpty());

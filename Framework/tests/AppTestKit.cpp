@@ -106,8 +106,8 @@ bool TestFrame::s_failCreate = false;
 IMPLEMENT_DYNCREATE(TestFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(kCmdGrayedHandled, OnGrayedHandled)
+ON_WM_CREATE()
+ON_COMMAND(kCmdGrayedHandled, OnGrayedHandled)
 END_MESSAGE_MAP()
 
 int TestFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -122,14 +122,16 @@ BOOL TestFrame::PreCreateWindow(CREATESTRUCT& cs) {
 IMPLEMENT_DYNCREATE(TestView, CView)
 
 BEGIN_MESSAGE_MAP(TestView, CView)
-    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
-    ON_COMMAND(kCmdBoth, OnBoth)
-    ON_BN_CLICKED(kCmdLoad, OnLoad)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+ON_COMMAND(kCmdBoth, OnBoth)
+ON_BN_CLICKED(kCmdLoad, OnLoad)
 END_MESSAGE_MAP()
 
-void TestView::OnInitialUpdate() { ++Handled().initialUpdates; }
+void TestView::OnInitialUpdate() {
+    ++Handled().initialUpdates;
+}
 
 QWidget* TestView::BuildViewWidget(QWidget* parent) {
     auto* widget = new QWidget(parent);
@@ -142,11 +144,11 @@ QWidget* TestView::BuildViewWidget(QWidget* parent) {
 // ---- Application --------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
-    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
-    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
-    ON_COMMAND(kCmdBoth, OnBoth)
-    ON_COMMAND(kCmdAppOnly, OnAppOnly)
+ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+ON_COMMAND(kCmdBoth, OnBoth)
+ON_COMMAND(kCmdAppOnly, OnAppOnly)
 END_MESSAGE_MAP()
 
 BOOL TestApp::InitInstance() {
@@ -181,9 +183,13 @@ CDocument* AppRun::Doc() const {
 
 // ---- Helpers ----------------------------------------------------------------
 
-AfxProfileName TestProfile() { return {"Local AppWizard-Generated Applications", "Tester"}; }
+AfxProfileName TestProfile() {
+    return {"Local AppWizard-Generated Applications", "Tester"};
+}
 
-void UseAppTestResources() { AfxSetResources(&Resources()); }
+void UseAppTestResources() {
+    AfxSetResources(&Resources());
+}
 
 void ResetAppTestKit() {
     UseAppTestResources();
@@ -198,5 +204,3 @@ void ResetAppTestKit() {
     AfxTest::SetSaveFileMaker({});
     qunsetenv("QUILLET_PDF_PRINTER");
 }
-
-

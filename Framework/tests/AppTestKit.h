@@ -21,11 +21,11 @@ class QPlainTextEdit;
 class QMenu;
 
 // Command numbers of the Test popup.
-constexpr UINT kCmdBoth = 40001;        // handled by the view and the application
-constexpr UINT kCmdAppOnly = 40002;     // handled by the application only
-constexpr UINT kCmdNobody = 40003;      // handled by nobody
+constexpr UINT kCmdBoth = 40001;           // handled by the view and the application
+constexpr UINT kCmdAppOnly = 40002;        // handled by the application only
+constexpr UINT kCmdNobody = 40003;         // handled by nobody
 constexpr UINT kCmdGrayedHandled = 40004;  // grayed in the template, handled by the frame
-constexpr UINT kCmdLoad = 1006;         // the view's "button", sent by F5
+constexpr UINT kCmdLoad = 1006;            // the view's "button", sent by F5
 
 // What the handlers saw; reset by AppTestKit::Reset.
 struct HandlerLog {
@@ -56,6 +56,7 @@ public:
     // Makes the next frames fail in PreCreateWindow or OnCreate.
     static bool s_failPreCreate;
     static bool s_failCreate;
+
 protected:
     DECLARE_MESSAGE_MAP()
 };
@@ -68,6 +69,7 @@ public:
     void OnLoad() { ++Handled().viewLoad; }
     // The editor inside the view. Lent.
     QPlainTextEdit* Editor() const { return m_editor; }
+
 protected:
     QWidget* BuildViewWidget(QWidget* parent) override;
     DECLARE_MESSAGE_MAP()
@@ -80,6 +82,7 @@ public:
     BOOL InitInstance() override;
     void OnBoth() { ++Handled().appBoth; }
     void OnAppOnly() { ++Handled().appOnly; }
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

@@ -28,7 +28,11 @@ const std::string& IconFile() {
 AfxResourceSet MakeSet() {
     AfxResourceSet set;
     set.dialogs[kTestDialog] = {
-        "Fill Test", 186, 117, "MS Sans Serif", 8,
+        "Fill Test",
+        186,
+        117,
+        "MS Sans Serif",
+        8,
         DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
         {
             {IDOK, CtrlKind::DefPushButton, "OK", 129, 7, 50, 14,
@@ -46,18 +50,27 @@ AfxResourceSet MakeSet() {
             {-1, CtrlKind::Icon, nullptr, 150, 80, 20, 20, kChild | SS_ICON, kTestIcon},
         }};
     set.dialogs[kTestForm] = {
-        nullptr, 300, 200, "MS Sans Serif", 8, WS_CHILD | DS_SETFONT,
+        nullptr,
+        300,
+        200,
+        "MS Sans Serif",
+        8,
+        WS_CHILD | DS_SETFONT,
         {
             {kFormText, CtrlKind::Edit, nullptr, 150, 24, 140, 150,
              kChild | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP},
             {kFormSave, CtrlKind::PushButton, "Save", 230, 180, 59, 14, kChild | WS_TABSTOP},
             {kFormList, CtrlKind::ListBox, nullptr, 10, 24, 130, 150,
-             kChild | LBS_NOTIFY | LBS_SORT | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT |
-                 WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+             kChild | LBS_NOTIFY | LBS_SORT | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                 WS_BORDER | WS_TABSTOP},
             {-1, CtrlKind::Static, "Lines", 10, 14, 44, 8, kChild | SS_LEFT | WS_GROUP},
         }};
     set.dialogs[kListDialog] = {
-        "Pick a Line", 160, 100, "MS Sans Serif", 8,
+        "Pick a Line",
+        160,
+        100,
+        "MS Sans Serif",
+        8,
         DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
         {
             {-1, CtrlKind::Static, "&Lines:", 7, 7, 60, 8, kChild | SS_LEFT},

@@ -11,15 +11,15 @@ constexpr UINT kListDialog = 202;
 constexpr UINT kMissingTemplate = 299;
 constexpr UINT kTestIcon = 210;
 
-constexpr int kCountEdit = 1004;     // dialog: digits only, 0..10000
-constexpr int kSizeEdit = 1005;      // dialog: digits only, 0..200
-constexpr int kDialogNotes = 1006;   // dialog: multi-line edit without ES_WANTRETURN
+constexpr int kCountEdit = 1004;    // dialog: digits only, 0..10000
+constexpr int kSizeEdit = 1005;     // dialog: digits only, 0..200
+constexpr int kDialogNotes = 1006;  // dialog: multi-line edit without ES_WANTRETURN
 
-constexpr int kDialogList = 1007;    // list dialog: list box with LBS_NOTIFY
+constexpr int kDialogList = 1007;  // list dialog: list box with LBS_NOTIFY
 
-constexpr int kFormText = 1000;      // form: multi-line editor
-constexpr int kFormSave = 1001;      // form: push button
-constexpr int kFormList = 1003;      // form: list box with LBS_NOTIFY
+constexpr int kFormText = 1000;  // form: multi-line editor
+constexpr int kFormSave = 1001;  // form: push button
+constexpr int kFormList = 1003;  // form: list box with LBS_NOTIFY
 
 class CWnd;
 

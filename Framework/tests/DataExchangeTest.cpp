@@ -100,13 +100,13 @@ TEST_F(DataExchangeTest, InvalidFieldsKeepTheDialogOpenAndPointAtTheField) {
             d.GetDlgItem(kSizeEdit)->SetWindowText(c.size);
             d.OnOK();
             ASSERT_NE(d.GetDialogWidget(), nullptr);
-            EXPECT_TRUE(d.GetDialogWidget()->isVisible());   // still open
+            EXPECT_TRUE(d.GetDialogWidget()->isVisible());  // still open
             QLineEdit* failing = Field(d, c.failing);
             EXPECT_EQ(d.GetDialogWidget()->focusWidget(), failing);
             EXPECT_EQ(failing->selectedText(), failing->text());
         });
-        EXPECT_EQ(dlg.DoModal(), IDCANCEL);   // the script left it open
-        ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);   // later fields skipped
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);                  // the script left it open
+        ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);  // later fields skipped
         EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, c.message);
         // The exchange stopped at the failing field: later fields untouched.
         if (c.failing == kCountEdit) {
@@ -131,7 +131,7 @@ TEST_F(DataExchangeTest, ValidValuesCloseWithOk) {
     EXPECT_EQ(dlg.m_size, 200);
     EXPECT_EQ(dlg.m_notes, "a\nb");
     EXPECT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);   // the window is gone after DoModal
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);  // the window is gone after DoModal
 }
 
 TEST_F(DataExchangeTest, ButtonsAndKeysEndTheDialog) {
@@ -142,14 +142,18 @@ TEST_F(DataExchangeTest, ButtonsAndKeysEndTheDialog) {
     };
     const Case cases[] = {
         {"Cancel button",
-         [](CDialog& d) { QTest::mouseClick(d.GetDlgItem(IDCANCEL)->GetSafeHwnd(), Qt::LeftButton); },
+         [](CDialog& d) {
+             QTest::mouseClick(d.GetDlgItem(IDCANCEL)->GetSafeHwnd(), Qt::LeftButton);
+         },
          IDCANCEL},
         {"OK button",
          [](CDialog& d) { QTest::mouseClick(d.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton); },
          IDOK},
         {"Esc", [](CDialog& d) { QTest::keyClick(d.GetDialogWidget(), Qt::Key_Escape); }, IDCANCEL},
         {"Enter in a field presses the default button",
-         [](CDialog& d) { QTest::keyClick(d.GetDlgItem(kCountEdit)->GetSafeHwnd(), Qt::Key_Return); },
+         [](CDialog& d) {
+             QTest::keyClick(d.GetDlgItem(kCountEdit)->GetSafeHwnd(), Qt::Key_Return);
+         },
          IDOK},
         {"EndDialog", [](CDialog& d) { d.EndDialog(IDOK); }, IDOK},
     };

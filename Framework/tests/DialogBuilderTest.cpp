@@ -56,7 +56,8 @@ TEST_F(DialogBuilderTest, FontIsTheTemplatesOrTheSystemSansSerifAtItsSize) {
     EXPECT_EQ(builder->Font().pointSize(), 8);
 #ifdef _WIN32
     // "MS Sans Serif" names the system's dialog face, whatever that is here.
-    EXPECT_EQ(builder->Font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(builder->Font().family(),
+              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 #else
     const QFontInfo info(builder->Font());
     EXPECT_EQ(info.pointSize(), 8);
@@ -75,7 +76,8 @@ TEST_F(DialogBuilderTest, FontIsTheTemplatesOrTheSystemSansSerifAtItsSize) {
 TEST_F(DialogBuilderTest, PlacesControlsInDialogUnitsOfTheFont) {
     // Base units computed here independently of the builder.
     const QFontMetrics metrics(builder->Font());
-    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int letters =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int baseX = (letters / 26 + 1) / 2;
     const int baseY = metrics.height();
     ASSERT_EQ(builder->BaseUnitX(), baseX);
@@ -98,7 +100,7 @@ TEST_F(DialogBuilderTest, PlacesControlsInDialogUnitsOfTheFont) {
         SCOPED_TRACE(i);
         EXPECT_EQ(controls[i]->pos(), QPoint(px(item.x, baseX, 4), px(item.y, baseY, 8)));
         if (item.kind == CtrlKind::Icon) {
-            EXPECT_EQ(controls[i]->size(), QSize(32, 32));   // the system icon size
+            EXPECT_EQ(controls[i]->size(), QSize(32, 32));  // the system icon size
         } else {
             EXPECT_EQ(controls[i]->size(), QSize(px(item.cx, baseX, 4), px(item.cy, baseY, 8)));
         }
@@ -131,7 +133,7 @@ TEST_F(DialogBuilderTest, ControlKindsAndStyles) {
     EXPECT_EQ(labels[0]->buddy(), count);
     EXPECT_EQ(labels[1]->text(), "Size & shape:");
     EXPECT_EQ(labels[1]->buddy(), nullptr);
-    EXPECT_EQ(labels[2]->pixmap().size(), QSize(32, 32));   // SS_ICON
+    EXPECT_EQ(labels[2]->pixmap().size(), QSize(32, 32));  // SS_ICON
     EXPECT_EQ(AfxFindControl(host.get(), 4242), nullptr);
 }
 
@@ -179,7 +181,12 @@ TEST_F(DialogBuilderTest, EnterInAMultiLineEditWithoutWantReturnPressesTheDefaul
 TEST(DialogBuilderStatics, AStaticWiderThanItsRectangleGrowsAndPushesItsLine) {
     constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
     const DialogTemplate tmpl{
-        "Statics", 120, 60, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | DS_SETFONT,
+        "Statics",
+        120,
+        60,
+        "MS Sans Serif",
+        8,
+        WS_POPUP | WS_CAPTION | DS_SETFONT,
         {
             {-1, CtrlKind::Static, "A label whose text runs far beyond its box", 7, 7, 20, 8,
              kShown | SS_LEFT},
@@ -205,7 +212,7 @@ TEST(DialogBuilderStatics, AStaticWiderThanItsRectangleGrowsAndPushesItsLine) {
     EXPECT_EQ(at(101).x(), builder.MapX(30) + growth);
     EXPECT_EQ(at(102).x(), builder.MapX(80) + growth);
     EXPECT_FALSE(labels[0]->geometry().intersects(at(101)));
-    EXPECT_EQ(at(101).size(), QSize(builder.MapX(40), builder.MapY(12)));   // moved, not resized
+    EXPECT_EQ(at(101).size(), QSize(builder.MapX(40), builder.MapY(12)));  // moved, not resized
     // The second label runs on into free space and pushes nothing.
     EXPECT_GT(labels[1]->width(), builder.MapX(10));
     EXPECT_EQ(at(103).x(), builder.MapX(80));

@@ -36,7 +36,8 @@ public:
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        for (const char* line : {"alpha", "beta", "gamma"}) m_list.InsertString(-1, line);
+        for (const char* line : {"alpha", "beta", "gamma"})
+            m_list.InsertString(-1, line);
         return TRUE;
     }
     void OnOK() override {
@@ -85,12 +86,13 @@ private:
 // Everything a user or a program can see of a dialog and its controls.
 std::string Describe(QDialog* dialog) {
     auto rect = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-               "x" + std::to_string(r.height());
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
     };
     auto yes = [](bool b) { return b ? std::string("1") : std::string("0"); };
-    std::string out = "title=" + dialog->windowTitle().toStdString() + " place=" +
-                      rect(dialog->geometry()) + " visible=" + yes(dialog->isVisible()) + "\n";
+    std::string out = "title=" + dialog->windowTitle().toStdString() +
+                      " place=" + rect(dialog->geometry()) +
+                      " visible=" + yes(dialog->isVisible()) + "\n";
     QWidget* focus = dialog->focusWidget();
     for (QObject* child : dialog->children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -100,22 +102,24 @@ std::string Describe(QDialog* dialog) {
                " focus=" + yes(w == focus) + " font=" + w->font().toString().toStdString() +
                " text=[" + AfxGetWidgetText(w) + "]";
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            out += " sel=[" + e->selectedText().toStdString() + "] cursor=" +
-                   std::to_string(e->cursorPosition()) + " modified=" + yes(e->isModified()) +
-                   " undo=" + yes(e->isUndoAvailable()) + " redo=" + yes(e->isRedoAvailable());
+            out += " sel=[" + e->selectedText().toStdString() +
+                   "] cursor=" + std::to_string(e->cursorPosition()) +
+                   " modified=" + yes(e->isModified()) + " undo=" + yes(e->isUndoAvailable()) +
+                   " redo=" + yes(e->isRedoAvailable());
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            out += " sel=[" + p->textCursor().selectedText().toStdString() + "] cursor=" +
-                   std::to_string(p->textCursor().position()) +
+            out += " sel=[" + p->textCursor().selectedText().toStdString() +
+                   "] cursor=" + std::to_string(p->textCursor().position()) +
                    " modified=" + yes(p->document()->isModified()) +
                    " undo=" + yes(p->document()->isUndoAvailable());
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             out += " default=" + yes(b->isDefault()) + " down=" + yes(b->isDown());
         } else if (auto* l = qobject_cast<AfxListBox*>(w)) {
-            out += " rows=" + std::to_string(l->model()->rowCount()) + " current=" +
-                   std::to_string(l->currentIndex().row()) + " selected=" +
-                   std::to_string(l->selectionModel()->selectedIndexes().size());
+            out += " rows=" + std::to_string(l->model()->rowCount()) +
+                   " current=" + std::to_string(l->currentIndex().row()) +
+                   " selected=" + std::to_string(l->selectionModel()->selectedIndexes().size());
         } else if (auto* s = qobject_cast<QLabel*>(w)) {
-            out += " shown-text=[" + s->text().toStdString() + "] buddy=" + yes(s->buddy() != nullptr) +
+            out += " shown-text=[" + s->text().toStdString() +
+                   "] buddy=" + yes(s->buddy() != nullptr) +
                    " image=" + yes(!s->pixmap().isNull()) + " wrap=" + yes(s->wordWrap());
         }
         out += "\n";
@@ -139,7 +143,7 @@ protected:
     // Runs dialog with a script that first records what it sees and the
     // window, then does act; returns DoModal's answer.
     static int Run(CDialog& dialog, std::string& seen, QPointer<QDialog>& window,
-            const std::function<void(CDialog&)>& act) {
+                   const std::function<void(CDialog&)>& act) {
         AfxTest::AnswerNextDialog([&](CDialog& d) {
             seen = Describe(d.GetDialogWidget());
             window = d.GetDialogWidget();
@@ -152,14 +156,16 @@ protected:
     CWnd m_ownerWnd;
 };
 
-QLineEdit* LineEdit(CDialog& d, int id) { return qobject_cast<QLineEdit*>(d.GetDlgItem(id)->GetSafeHwnd()); }
+QLineEdit* LineEdit(CDialog& d, int id) {
+    return qobject_cast<QLineEdit*>(d.GetDlgItem(id)->GetSafeHwnd());
+}
 
 TEST_F(DialogRunTest, ADialogRunAgainIsAsNewWhateverTheLastRunDidToIt) {
     struct Case {
         const char* name;
-        std::function<void(CDialog&)> act;   // the last run's user and program
-        bool exchange = true;                 // whether the dialog exchanges its fields
-        BOOL initFocus = TRUE;                // whether DoModal puts the focus
+        std::function<void(CDialog&)> act;  // the last run's user and program
+        bool exchange = true;               // whether the dialog exchanges its fields
+        BOOL initFocus = TRUE;              // whether DoModal puts the focus
     };
     const Case cases[] = {
         {"typed into fields that are not exchanged",
@@ -197,7 +203,8 @@ TEST_F(DialogRunTest, ADialogRunAgainIsAsNewWhateverTheLastRunDidToIt) {
              d.GetDlgItem(IDOK)->SetWindowText("Go");
              d.GetDlgItem(kCountEdit)->ShowWindow(SW_HIDE);
              for (QLabel* label : d.GetDialogWidget()->findChildren<QLabel*>()) {
-                 if (label->pixmap().isNull()) label->setText(QStringLiteral("A much longer label than it was"));
+                 if (label->pixmap().isNull())
+                     label->setText(QStringLiteral("A much longer label than it was"));
              }
              d.GetDialogWidget()->move(3, 4);
              d.EndDialog(IDCANCEL);
@@ -212,7 +219,7 @@ TEST_F(DialogRunTest, ADialogRunAgainIsAsNewWhateverTheLastRunDidToIt) {
         {"an invalid field refused, then left open by the script",
          [](CDialog& d) {
              LineEdit(d, kCountEdit)->setText(QStringLiteral("99999"));
-             d.OnOK();   // refused: the field is selected and keeps the focus
+             d.OnOK();  // refused: the field is selected and keeps the focus
          }},
         {"an edit given its own font",
          [](CDialog& d) {
@@ -268,9 +275,10 @@ TEST_F(DialogRunTest, AListRunAgainIsFilledOnlyByItsNewRun) {
     CPickDialog one(&m_ownerWnd);
     EXPECT_EQ(Run(one, fresh, first,
                   [](CDialog& d) {
-                      auto* list = qobject_cast<AfxListBox*>(d.GetDlgItem(kDialogList)->GetSafeHwnd());
+                      auto* list =
+                          qobject_cast<AfxListBox*>(d.GetDlgItem(kDialogList)->GetSafeHwnd());
                       list->setFocus();
-                      QTest::keyClick(list, Qt::Key_End);   // the user picks the last line
+                      QTest::keyClick(list, Qt::Key_End);  // the user picks the last line
                       d.OnOK();
                   }),
               IDOK);
@@ -281,7 +289,7 @@ TEST_F(DialogRunTest, AListRunAgainIsFilledOnlyByItsNewRun) {
 
     CPickDialog two(&m_ownerWnd);
     EXPECT_EQ(Run(two, again, second, [](CDialog& d) { d.OnOK(); }), IDOK);
-    EXPECT_EQ(again, fresh);   // three lines, none selected
+    EXPECT_EQ(again, fresh);  // three lines, none selected
     EXPECT_EQ(two.m_picked, LB_ERR);
 }
 

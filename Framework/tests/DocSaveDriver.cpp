@@ -81,7 +81,7 @@ int Save(AppRun& run, const std::string& scenario, const std::string& folder) {
     if (doc == nullptr || doc->GetPathName().str() != own) return kUsage;
     TestDoc::s_payload.assign(100000, 'n');
     doc->SetModifiedFlag(TRUE);
-    AfxTest::ClearRecords();   // and no file dialog answer queued: Cancel
+    AfxTest::ClearRecords();  // and no file dialog answer queued: Cancel
     const QString title = run.Title();
 
     (void)QFileInfo::exists(QString::fromStdString(folder + "/.save-begins"));
@@ -98,7 +98,8 @@ int Save(AppRun& run, const std::string& scenario, const std::string& folder) {
     if (saved) {
         if (!shown.empty()) return Inconsistent("a message after a save reported done");
         if (doc->IsModified()) return Inconsistent("still modified after a save reported done");
-        if (doc->GetPathName().str() != target) return Inconsistent("saved, but not under its new path");
+        if (doc->GetPathName().str() != target)
+            return Inconsistent("saved, but not under its new path");
         return kSaved;
     }
     const bool kept = doc->IsModified() && doc->GetPathName().str() == own && run.Title() == title;

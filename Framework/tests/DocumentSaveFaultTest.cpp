@@ -31,18 +31,22 @@ enum class Step { Open, Write, Sync, Commit };
 
 const char* StepName(Step step) {
     switch (step) {
-    case Step::Open: return "open";
-    case Step::Write: return "write";
-    case Step::Sync: return "sync";
-    case Step::Commit: return "commit";
+    case Step::Open:
+        return "open";
+    case Step::Write:
+        return "write";
+    case Step::Sync:
+        return "sync";
+    case Step::Commit:
+        return "commit";
     }
     return "?";
 }
 
 struct Fault {
     Step step;
-    int nth;        // which call of that step fails (writes are counted)
-    bool forGood;   // every later step of any kind fails too
+    int nth;       // which call of that step fails (writes are counted)
+    bool forGood;  // every later step of any kind fails too
 };
 
 // Counts the steps of one save and says which of them fail.
@@ -74,7 +78,10 @@ public:
     // sequential: the device cannot tell its position or size, as Qt's file
     // when the system would not describe the open temporary file.
     FaultySaveFile(std::unique_ptr<AfxSaveFile> real, Injector& injector, bool sequential = false)
-        : m_real(std::move(real)), m_device(*this), m_injector(injector), m_sequential(sequential) {}
+        : m_real(std::move(real)),
+          m_device(*this),
+          m_injector(injector),
+          m_sequential(sequential) {}
 
     bool Open() override {
         if (m_injector.Fails(Step::Open) || !m_real->Open()) return false;
@@ -118,9 +125,9 @@ private:
 // How the document comes to its save.
 struct Scenario {
     const char* name;
-    bool untitled;        // a new document (File New) instead of own.doc
-    bool saveAs;          // Save As to target; otherwise Save of own.doc
-    const char* target;   // the file name the save writes
+    bool untitled;       // a new document (File New) instead of own.doc
+    bool saveAs;         // Save As to target; otherwise Save of own.doc
+    const char* target;  // the file name the save writes
 };
 
 const Scenario kScenarios[] = {
@@ -137,7 +144,8 @@ std::vector<Fault> EveryFault() {
     std::vector<Fault> faults;
     for (bool forGood : {false, true}) {
         faults.push_back({Step::Open, 1, forGood});
-        for (int n = 1; n <= kWrites; ++n) faults.push_back({Step::Write, n, forGood});
+        for (int n = 1; n <= kWrites; ++n)
+            faults.push_back({Step::Write, n, forGood});
         faults.push_back({Step::Sync, 1, forGood});
         faults.push_back({Step::Commit, 1, forGood});
     }
@@ -161,7 +169,8 @@ protected:
         const QDir dir(m_dir.path());
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             QFile file(dir.filePath(name));
-            files[name.toStdString()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+            files[name.toStdString()] =
+                file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
         }
         return files;
     }
@@ -169,7 +178,8 @@ protected:
     static std::vector<std::string> Recent(AppRun& run) {
         std::vector<std::string> paths;
         const CRecentFileList* list = run.App().GetRecentFileList();
-        for (int i = 0; i < list->GetCount(); ++i) paths.push_back((*list)[i].str());
+        for (int i = 0; i < list->GetCount(); ++i)
+            paths.push_back((*list)[i].str());
         return paths;
     }
 
@@ -184,7 +194,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        run.Doc()->SetModifiedFlag(FALSE);   // New and Open would offer to save it
+        run.Doc()->SetModifiedFlag(FALSE);  // New and Open would offer to save it
         if (scenario.untitled) {
             run.Command(ID_FILE_NEW);
         } else {

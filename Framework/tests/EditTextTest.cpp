@@ -38,10 +38,7 @@ protected:
 
 TEST_F(EditTextTest, UnmodifiedTextComesBackByteForByte) {
     const std::string cases[] = {
-        "a\nb\rc\t\xE9",
-        "crlf\r\nlone lf\nlone cr\r",
-        "\x80\x81\x8D\x8F\x90\x9D\xA0\xFF",
-        "",
+        "a\nb\rc\t\xE9", "crlf\r\nlone lf\nlone cr\r", "\x80\x81\x8D\x8F\x90\x9D\xA0\xFF", "",
         "\n\n\r\r\n",
     };
     for (const std::string& bytes : cases) {
@@ -94,7 +91,8 @@ TEST_F(EditTextTest, TextReplacedBehindTheFrameworksBackIsReadAfresh) {
 TEST_F(EditTextTest, SelectionCountsBytesWithCrLfAsTwo) {
     editor->SetWindowText("ab\r\ncd");
     editor->SetSel(0, -1);
-    EXPECT_EQ(Widget()->textCursor().selectedText(), QString("ab") + QChar::ParagraphSeparator + "cd");
+    EXPECT_EQ(Widget()->textCursor().selectedText(),
+              QString("ab") + QChar::ParagraphSeparator + "cd");
     int start = -1, end = -1;
     editor->GetSel(start, end);
     EXPECT_EQ(start, 0);

@@ -29,7 +29,9 @@ protected:
 
     // A path in the temporary folder as the program takes and shows paths:
     // with the system's separators, in UTF-8 on every system.
-    std::string Path(const char* name) const { return Local(m_dir.filePath(QString::fromUtf8(name))); }
+    std::string Path(const char* name) const {
+        return Local(m_dir.filePath(QString::fromUtf8(name)));
+    }
     static std::string Local(const QString& path) {
         return QDir::toNativeSeparators(path).toUtf8().toStdString();
     }
@@ -49,7 +51,8 @@ protected:
     static std::vector<std::string> Recent(AppRun& run) {
         std::vector<std::string> paths;
         const CRecentFileList* list = run.App().GetRecentFileList();
-        for (int i = 0; i < list->GetCount(); ++i) paths.push_back((*list)[i].str());
+        for (int i = 0; i < list->GetCount(); ++i)
+            paths.push_back((*list)[i].str());
         return paths;
     }
     static void Open(AppRun& run, const std::string& path) {
@@ -85,7 +88,8 @@ TEST_F(FileCommandTest, SaveAsWritesZeroBytesRetitlesAndTopsTheRecentFiles) {
 // the document's path and the recent-file list carry every letter.
 TEST_F(FileCommandTest, SaveAsAndOpenKeepEveryLetterOfTheName) {
     for (const char* name : {"with spaces.memo", "Jos\xC3\xA9 M\xC3\xBCller.memo",
-                             "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0.memo"}) {
+                             "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0.memo"}) {
         SCOPED_TRACE(name);
         AppRun run;
         const std::string path = Path(name);
@@ -153,7 +157,7 @@ TEST_F(FileCommandTest, SaveRewritesTheDocumentsFileInPlaceKeepingItsPermissions
     EXPECT_TRUE(AfxTest::FileDialogsShown().empty());
     EXPECT_EQ(Read(path), QByteArray("new"));
 #ifndef _WIN32
-    const QFile::Permissions modeBits(0x7077);   // owner, group, other; not "user"
+    const QFile::Permissions modeBits(0x7077);  // owner, group, other; not "user"
     EXPECT_EQ(QFile::permissions(Q(path)) & modeBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 #endif
@@ -224,7 +228,7 @@ TEST_F(FileCommandTest, OpenTakesAnyReadableFileAndRunsTheInitialUpdate) {
     EXPECT_EQ(run.Title().toStdString(), "data.bin - Tester");
     EXPECT_EQ(run.View(), view);
     EXPECT_EQ(Handled().initialUpdates, 2);
-    EXPECT_EQ(Read(path).size(), 16);   // never written
+    EXPECT_EQ(Read(path).size(), 16);  // never written
     EXPECT_EQ(Recent(run), std::vector<std::string>{path});
 
     // Cancel does nothing.
@@ -244,7 +248,8 @@ TEST_F(FileCommandTest, OpenFailureIsReportedAndTheDocumentKeepsPathAndTitle) {
          {Path("missing.memo"), Local(m_dir.path()), Path("zo\u00EB.memo")}) {
         Open(run, bad);
         ASSERT_FALSE(AfxTest::MessageBoxesShown().empty());
-        EXPECT_NE(LastMessage().find("Could not open \"" + Shown(bad) + "\""), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find("Could not open \"" + Shown(bad) + "\""), std::string::npos)
+            << LastMessage();
         EXPECT_EQ(run.Title().toStdString(), "here.memo - Tester");
         EXPECT_EQ(run.Doc()->GetPathName().str(), path);
     }
@@ -267,7 +272,7 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
         std::unique_ptr<QSettings> settings = AfxOpenProfile(TestProfile());
         EXPECT_EQ(settings->value("Recent File List/File1").toString().toStdString(), paths[4]);
         EXPECT_EQ(settings->value("Recent File List/File4").toString().toStdString(), paths[1]);
-        EXPECT_FALSE(settings->contains("Settings/PreviewPages"));   // never set: not written
+        EXPECT_FALSE(settings->contains("Settings/PreviewPages"));  // never set: not written
     }
     AppRun again;
     EXPECT_EQ(Recent(again), (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));

@@ -27,11 +27,11 @@ bool WriteFile(const QString& path, qint64 size) {
 TEST(FileDialogColumns, ShowAFilesSizeTypeAndDateWhole) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(WriteFile(folder.filePath("report.bin"), 60000));   // 58.6 KiB
+    ASSERT_TRUE(WriteFile(folder.filePath("report.bin"), 60000));  // 58.6 KiB
     ASSERT_TRUE(WriteFile(folder.filePath("a memo list with a rather long name.txt"), 10));
 
     QFileDialog dialog(nullptr, QStringLiteral("Save As"), folder.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);   // what Linux shows
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // what Linux shows
     AfxFitFileDialogColumns(dialog);
     dialog.show();
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -39,12 +39,13 @@ TEST(FileDialogColumns, ShowAFilesSizeTypeAndDateWhole) {
     const QAbstractItemModel* model = view->model();
     // The model reads the folder in the background.
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(view->rootIndex()), 2, 10000);
-    QTest::qWait(100);   // the columns follow what was read
+    QTest::qWait(100);  // the columns follow what was read
 
     int row = 0;
-    while (model->index(row, 0, view->rootIndex()).data().toString() != "report.bin") ++row;
+    while (model->index(row, 0, view->rootIndex()).data().toString() != "report.bin")
+        ++row;
     const QHeaderView* header = view->header();
-    const QAbstractItemView* cells = view;   // Qt's measure of a column's cells is public here
+    const QAbstractItemView* cells = view;  // Qt's measure of a column's cells is public here
     for (int column = 1; column <= 3; ++column) {
         const QString text = model->index(row, column, view->rootIndex()).data().toString();
         SCOPED_TRACE(text.toStdString());
@@ -57,7 +58,8 @@ TEST(FileDialogColumns, ShowAFilesSizeTypeAndDateWhole) {
                   view->viewport()->width())
             << "not all in sight";
     }
-    EXPECT_GE(header->sectionSize(0), QFontMetrics(view->font()).horizontalAdvance(QString(20, u'n')));
+    EXPECT_GE(header->sectionSize(0),
+              QFontMetrics(view->font()).horizontalAdvance(QString(20, u'n')));
     SaveWidgetPng(&dialog, ScreenshotPath("file-dialog.png"));
 }
 

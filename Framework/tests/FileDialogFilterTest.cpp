@@ -23,7 +23,8 @@ TEST_P(AllFilesFilter, MatchesEveryNameOfThatSystem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AllFilesFilter,
-                         ::testing::Values(FilterCase{AfxFileSystemKind::Windows, "All Files (*.*)"},
+                         ::testing::Values(FilterCase{AfxFileSystemKind::Windows,
+                                                      "All Files (*.*)"},
                                            FilterCase{AfxFileSystemKind::Posix, "All Files (*)"}));
 
 TEST(AllFilesFilterHere, IsThisSystemsOne) {

@@ -42,8 +42,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestFormView, CFormView)
-    ON_BN_CLICKED(kFormSave, OnSave)
-    ON_LBN_SELCHANGE(kFormList, OnSelChange)
+ON_BN_CLICKED(kFormSave, OnSave)
+ON_LBN_SELCHANGE(kFormList, OnSelChange)
 END_MESSAGE_MAP()
 
 class FormViewTest : public ::testing::Test {
@@ -101,14 +101,14 @@ TEST_F(FormViewTest, ControlNotificationsReachTheViewsMessageMap) {
 TEST_F(FormViewTest, ResizeParentToFitShrinksOnly) {
     const QSize form = view.GetTotalSize();
     struct Case {
-        QSize inside;     // the view's size before
-        QSize expected;   // the view's size after
+        QSize inside;    // the view's size before
+        QSize expected;  // the view's size after
     };
     const Case cases[] = {
-        {form + QSize(120, 80), form},                                       // larger: shrinks
-        {form - QSize(100, 60), form - QSize(100, 60)},                      // smaller: kept
+        {form + QSize(120, 80), form},                   // larger: shrinks
+        {form - QSize(100, 60), form - QSize(100, 60)},  // smaller: kept
         {QSize(form.width() + 50, form.height() - 40),
-         QSize(form.width(), form.height() - 40)},                           // one of each
+         QSize(form.width(), form.height() - 40)},  // one of each
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inside.width());
@@ -142,8 +142,9 @@ TEST_F(FormViewTest, Screenshot) {
         view.m_list.InsertString(-1, line);
     }
     view.m_list.SetCurSel(1);
-    view.GetDlgItem(kFormText)->SetWindowText("Second\tmemo with a tab\r\nand a second line "
-                                              "long enough to wrap at the editor's width");
+    view.GetDlgItem(kFormText)->SetWindowText(
+        "Second\tmemo with a tab\r\nand a second line "
+        "long enough to wrap at the editor's width");
     window.resize(view.GetTotalSize() + QSize(0, 40));
     const QString path = ScreenshotPath("core-test-form.png");
     QString error;

@@ -29,11 +29,13 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CListHost, CWnd)
-    ON_LBN_SELCHANGE(kFormList, OnSelChange)
+ON_LBN_SELCHANGE(kFormList, OnSelChange)
 END_MESSAGE_MAP()
 
 // The first line in sight and how many lines fit the list whole.
-int TopRow(const QListView* list) { return list->indexAt(QPoint(1, 1)).row(); }
+int TopRow(const QListView* list) {
+    return list->indexAt(QPoint(1, 1)).row();
+}
 int RowsPerPage(const AfxListBox* list) {
     const int height = list->visualRect(list->LineIndex(0)).height();
     return height > 0 ? list->viewport()->height() / height : 0;
@@ -69,9 +71,9 @@ protected:
 TEST_F(ListBoxTest, InsertAtAnIndexNeverReorders) {
     // The list has LBS_SORT, yet inserting at an index keeps that place.
     EXPECT_EQ(list().InsertString(0, "pear"), 0);
-    EXPECT_EQ(list().InsertString(1, "apple"), 1);       // at the count: appends
-    EXPECT_EQ(list().InsertString(-1, "zebra"), 2);      // -1: appends
-    EXPECT_EQ(list().InsertString(0, "melon"), 0);       // in front, others move down
+    EXPECT_EQ(list().InsertString(1, "apple"), 1);   // at the count: appends
+    EXPECT_EQ(list().InsertString(-1, "zebra"), 2);  // -1: appends
+    EXPECT_EQ(list().InsertString(0, "melon"), 0);   // in front, others move down
     EXPECT_EQ(list().InsertString(5, "past the end"), LB_ERR);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"melon", "pear", "apple", "zebra"}));
     EXPECT_EQ(list().GetCount(), 4);
@@ -85,7 +87,8 @@ TEST_F(ListBoxTest, LinesKeepTheirBytes) {
     EXPECT_EQ(text.str(), odd);
     EXPECT_EQ(list().GetTextLen(0), static_cast<int>(odd.size()));
     // Shown on one row: line breaks as spaces, the rest through the code page.
-    EXPECT_EQ(Widget()->LineIndex(0).data().toString(), QString::fromUtf8("tab\there  break \u00E9\u20AC\u0081"));
+    EXPECT_EQ(Widget()->LineIndex(0).data().toString(),
+              QString::fromUtf8("tab\there  break \u00E9\u20AC\u0081"));
 }
 
 TEST_F(ListBoxTest, NoLineAnswersLbErr) {
@@ -134,7 +137,8 @@ TEST_F(ListBoxTest, AnswersForTheWidgetItWrapsNow) {
 }
 
 TEST_F(ListBoxTest, DeleteMovesLaterLinesUpAndResetEmpties) {
-    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b", "c"})
+        list().InsertString(-1, s);
     EXPECT_EQ(list().DeleteString(0), 2);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(list().DeleteString(1), 1);
@@ -156,16 +160,22 @@ TEST_F(ListBoxTest, TheViewShowsOneRowPerLineAfterEveryChange) {
         return out;
     };
     const std::function<void()> changes[] = {
-        [&] { for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s); },
+        [&] {
+            for (const char* s : {"a", "b", "c"})
+                list().InsertString(-1, s);
+        },
         [&] { list().DeleteString(0); },
         [&] { list().InsertString(1, "x"); },
         [&] { list().DeleteString(2); },
-        [&] { list().InsertString(-1, "d"); list().DeleteString(0); },
+        [&] {
+            list().InsertString(-1, "d");
+            list().DeleteString(0);
+        },
         [&] { list().ResetContent(); },
     };
     for (const auto& change : changes) {
         change();
-        Widget()->LineIndex(0);   // as the widget does before any event
+        Widget()->LineIndex(0);  // as the widget does before any event
         EXPECT_EQ(rows(), Lines());
         QCoreApplication::processEvents();
         EXPECT_EQ(rows(), Lines());
@@ -181,21 +191,23 @@ TEST_F(ListBoxTest, DeletesFromEitherHalfAndInsertsAfterThemKeepEveryOtherLine) 
         list().InsertString(-1, line.c_str());
         expected.push_back(line);
     };
-    for (int i = 0; i < 12; ++i) append(std::string(static_cast<std::size_t>(i % 5), static_cast<char>('a' + i)));
+    for (int i = 0; i < 12; ++i)
+        append(std::string(static_cast<std::size_t>(i % 5), static_cast<char>('a' + i)));
     struct Step {
-        char what;   // 'd' delete, 'i' insert, 'a' append
+        char what;  // 'd' delete, 'i' insert, 'a' append
         int index;
     };
-    const Step steps[] = {{'d', 0},  {'d', 0}, {'d', 2},  {'d', 8},  {'i', 1}, {'d', 0},  {'a', 0},
-                          {'d', 3},  {'d', 1}, {'i', 0},  {'d', 0},  {'d', 0}, {'a', 0},  {'d', 4},
-                          {'i', 2},  {'d', 0}, {'d', 0},  {'d', 0},  {'d', 0}, {'d', 0},  {'d', 0}};
+    const Step steps[] = {{'d', 0}, {'d', 0}, {'d', 2}, {'d', 8}, {'i', 1}, {'d', 0}, {'a', 0},
+                          {'d', 3}, {'d', 1}, {'i', 0}, {'d', 0}, {'d', 0}, {'a', 0}, {'d', 4},
+                          {'i', 2}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}, {'d', 0}};
     int made = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(1, step.what) + std::to_string(step.index));
         const std::string line = "new " + std::to_string(++made);
         if (step.what == 'd') {
             ASSERT_LT(static_cast<std::size_t>(step.index), expected.size());
-            EXPECT_EQ(list().DeleteString(static_cast<UINT>(step.index)), static_cast<int>(expected.size()) - 1);
+            EXPECT_EQ(list().DeleteString(static_cast<UINT>(step.index)),
+                      static_cast<int>(expected.size()) - 1);
             expected.erase(expected.begin() + step.index);
         } else if (step.what == 'i') {
             EXPECT_EQ(list().InsertString(step.index, line.c_str()), step.index);
@@ -218,12 +230,13 @@ TEST_F(ListBoxTest, DeletesFromEitherHalfAndInsertsAfterThemKeepEveryOtherLine) 
 }
 
 TEST_F(ListBoxTest, ProgramChangesNeverNotify) {
-    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b", "c"})
+        list().InsertString(-1, s);
     EXPECT_EQ(list().SetCurSel(1), 1);
     EXPECT_EQ(list().GetCurSel(), 1);
-    list().InsertString(0, "front");          // the selected line moves down
+    list().InsertString(0, "front");  // the selected line moves down
     EXPECT_EQ(list().GetCurSel(), 2);
-    list().DeleteString(2);                   // the selected line goes
+    list().DeleteString(2);  // the selected line goes
     EXPECT_EQ(list().GetCurSel(), LB_ERR);
     list().SetCurSel(0);
     list().ResetContent();
@@ -233,7 +246,8 @@ TEST_F(ListBoxTest, ProgramChangesNeverNotify) {
 }
 
 TEST_F(ListBoxTest, UserSelectionNotifiesOnce) {
-    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b", "c"})
+        list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
     AfxListBox* widget = Widget();
@@ -250,7 +264,8 @@ TEST_F(ListBoxTest, UserSelectionNotifiesOnce) {
 }
 
 TEST_F(ListBoxTest, UserCannotTakeTheSelectionAway) {
-    for (const char* s : {"a", "b"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b"})
+        list().InsertString(-1, s);
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
     AfxListBox* widget = Widget();
@@ -270,14 +285,15 @@ TEST_F(ListBoxTest, AnswersStayExactWhileAppendedLinesWaitForTheWidget) {
     // Lines appended during one command reach the widget in one batch, once
     // the event loop runs; the list's answers and the program's changes in
     // between never wait for that.
-    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b", "c"})
+        list().InsertString(-1, s);
     EXPECT_EQ(list().GetCount(), 3);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(list().SetCurSel(2), 2);         // a line appended a moment ago
+    EXPECT_EQ(list().SetCurSel(2), 2);  // a line appended a moment ago
     list().InsertString(-1, "d");
-    list().InsertString(1, "x");               // in the middle, after an append
+    list().InsertString(1, "x");  // in the middle, after an append
     EXPECT_EQ(list().GetCurSel(), 3);
-    EXPECT_EQ(list().DeleteString(4), 4);      // "d", never shown yet
+    EXPECT_EQ(list().DeleteString(4), 4);  // "d", never shown yet
     list().InsertString(-1, "e");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "x", "b", "c", "e"}));
     EXPECT_EQ(list().GetCurSel(), 3);
@@ -286,14 +302,16 @@ TEST_F(ListBoxTest, AnswersStayExactWhileAppendedLinesWaitForTheWidget) {
     QCoreApplication::processEvents();
     const QAbstractItemModel* shown = Widget()->model();
     std::vector<QString> rows;
-    for (int row = 0; row < shown->rowCount(); ++row) rows.push_back(shown->index(row, 0).data().toString());
+    for (int row = 0; row < shown->rowCount(); ++row)
+        rows.push_back(shown->index(row, 0).data().toString());
     EXPECT_EQ(rows, (std::vector<QString>{"a", "x", "b", "c", "e"}));
 }
 
 TEST_F(ListBoxTest, AClickHitsALineAppendedInTheSameCommand) {
     host.GetSafeHwnd()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetSafeHwnd()));
-    for (const char* s : {"a", "b", "c"}) list().InsertString(-1, s);
+    for (const char* s : {"a", "b", "c"})
+        list().InsertString(-1, s);
     AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     const QPoint at = widget->visualRect(widget->LineIndex(2)).center();
@@ -310,7 +328,8 @@ protected:
 
     void SetUp() override {
         ListBoxTest::SetUp();
-        for (int i = 0; i < kLines; ++i) list().InsertString(-1, ("line " + std::to_string(i)).c_str());
+        for (int i = 0; i < kLines; ++i)
+            list().InsertString(-1, ("line " + std::to_string(i)).c_str());
         QWidget* window = host.GetSafeHwnd();
         window->show();
         window->activateWindow();
@@ -373,7 +392,8 @@ TEST_F(ListBoxLongList, KeysMoveByLinesAndPagesAndKeepTheLineInSight) {
 TEST_F(ListBoxLongList, TheProgramsSelectionIsBroughtIntoSightWithoutNotice) {
     // Also straight after filling, before the event loop ran again.
     list().ResetContent();
-    for (int i = 0; i < kLines; ++i) list().InsertString(-1, "again");
+    for (int i = 0; i < kLines; ++i)
+        list().InsertString(-1, "again");
     for (int line : {150, 3, kLines - 1, kLines / 2}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(list().SetCurSel(line), line);
@@ -406,7 +426,8 @@ TEST_F(ListBoxLongList, DeletingLinesShortensTheScrollRangeAndKeepsTheRest) {
     ASSERT_NE(widget, nullptr);
     list().SetCurSel(kLines - 1);
     ASSERT_GT(TopRow(widget), 0);
-    while (list().GetCount() > 3) list().DeleteString(0);
+    while (list().GetCount() > 3)
+        list().DeleteString(0);
     // Three lines fit: once laid out again (Qt does it before it paints),
     // the view shows them from the top.
     QCoreApplication::processEvents();
@@ -449,16 +470,19 @@ TEST_F(ListBoxLongList, TheOutlinedLineShowsTheFocusRectangleOnlyWithTheFocus) {
 struct KeyCase {
     const char* name;
     std::vector<Qt::Key> keys;
-    int selected;        // the line selected at the end
-    int notifications;   // selection changes reported
+    int selected;       // the line selected at the end
+    int notifications;  // selection changes reported
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListBoxKeys : public ListBoxTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ListBoxKeys, SelectAsInAnyList) {
-    for (const char* s : {"l1", "l2", "l3", "l4", "l5"}) list().InsertString(-1, s);
+    for (const char* s : {"l1", "l2", "l3", "l4", "l5"})
+        list().InsertString(-1, s);
     QWidget* window = host.GetSafeHwnd();
     window->show();
     window->activateWindow();
@@ -469,9 +493,10 @@ TEST_P(ListBoxKeys, SelectAsInAnyList) {
     AfxListBox* widget = Widget();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->hasFocus());
-    ASSERT_EQ(list().GetCurSel(), LB_ERR);   // line 1 is outlined, not selected
+    ASSERT_EQ(list().GetCurSel(), LB_ERR);  // line 1 is outlined, not selected
 
-    for (Qt::Key key : GetParam().keys) QTest::keyClick(widget, key);
+    for (Qt::Key key : GetParam().keys)
+        QTest::keyClick(widget, key);
     EXPECT_EQ(list().GetCurSel(), GetParam().selected);
     EXPECT_EQ(host.selChanges, GetParam().notifications);
     EXPECT_EQ(host.selAtNotify, GetParam().selected);
@@ -479,10 +504,8 @@ TEST_P(ListBoxKeys, SelectAsInAnyList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ListBoxKeys,
-    ::testing::Values(KeyCase{"Down", {Qt::Key_Down}, 0, 1},
-                      KeyCase{"Up", {Qt::Key_Up}, 0, 1},
-                      KeyCase{"Home", {Qt::Key_Home}, 0, 1},
-                      KeyCase{"End", {Qt::Key_End}, 4, 1},
+    ::testing::Values(KeyCase{"Down", {Qt::Key_Down}, 0, 1}, KeyCase{"Up", {Qt::Key_Up}, 0, 1},
+                      KeyCase{"Home", {Qt::Key_Home}, 0, 1}, KeyCase{"End", {Qt::Key_End}, 4, 1},
                       KeyCase{"PageUp", {Qt::Key_PageUp}, 0, 1},
                       KeyCase{"PageDown", {Qt::Key_PageDown}, 4, 1},
                       KeyCase{"DownDown", {Qt::Key_Down, Qt::Key_Down}, 1, 2},

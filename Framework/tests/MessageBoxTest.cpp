@@ -28,14 +28,17 @@ TEST_F(MessageBoxTest, ScriptedAnswerIsReturnedAndTheBoxRecorded) {
     AfxTest::AnswerNextMessageBox(IDCANCEL);
     EXPECT_EQ(AfxMessageBox("Too many \xE9!", MB_OKCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
     ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-    EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Too many \u00E9!");   // recorded as shown
+    EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Too many \u00E9!");  // recorded as shown
     EXPECT_EQ(AfxTest::MessageBoxesShown()[0].type, MB_OKCANCEL | MB_ICONEXCLAMATION);
     AfxTest::ClearRecords();
     EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
 }
 
 TEST_F(MessageBoxTest, WithoutAnswerTheDefaultButtonAnswers) {
-    struct Case { UINT type; int answer; };
+    struct Case {
+        UINT type;
+        int answer;
+    };
     const Case cases[] = {
         {MB_OK, IDOK},
         {MB_OKCANCEL, IDOK},
@@ -56,12 +59,16 @@ TEST_F(MessageBoxTest, AnswersAreTakenInOrder) {
     AfxTest::AnswerNextMessageBox(IDYES);
     EXPECT_EQ(AfxMessageBox("one", MB_YESNO), IDNO);
     EXPECT_EQ(AfxMessageBox("two", MB_YESNO), IDYES);
-    EXPECT_EQ(AfxMessageBox("three", MB_YESNO), IDYES);   // queue empty: default
+    EXPECT_EQ(AfxMessageBox("three", MB_YESNO), IDYES);  // queue empty: default
 }
 
 CWnd* g_mainWnd = nullptr;
-CWnd* MainWnd() { return g_mainWnd; }
-LPCTSTR AppName() { return "Quillet"; }
+CWnd* MainWnd() {
+    return g_mainWnd;
+}
+LPCTSTR AppName() {
+    return "Quillet";
+}
 
 TEST_F(MessageBoxTest, HooksGiveOwnerAndCaption) {
     EXPECT_EQ(AfxModalOwner(), nullptr);
@@ -73,7 +80,7 @@ TEST_F(MessageBoxTest, HooksGiveOwnerAndCaption) {
     AfxSetModalHooks(&MainWnd, &AppName);
     EXPECT_EQ(AfxModalOwner(), &mainWidget);
     EXPECT_EQ(AfxModalCaption(), "Quillet");
-    g_mainWnd = nullptr;   // the main window may be gone: no owner then
+    g_mainWnd = nullptr;  // the main window may be gone: no owner then
     EXPECT_EQ(AfxModalOwner(), nullptr);
 }
 
@@ -92,16 +99,17 @@ TEST_F(MessageBoxTest, RealBoxShowsCaptionTextAndButtons) {
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();
-        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
         box->button(QMessageBox::Cancel)->click();
     };
     QTimer::singleShot(0, answer);
     EXPECT_EQ(AfxMessageBox("Caf\xE9", MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(caption, "Quillet");
     EXPECT_EQ(text, QString::fromUtf8("Caf\u00E9"));
-    EXPECT_EQ(icon, QMessageBox::Warning);   // the framework's icon for OK boxes
+    EXPECT_EQ(icon, QMessageBox::Warning);  // the framework's icon for OK boxes
     EXPECT_EQ(buttons.size(), 2);
-    EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());   // only scripted boxes are recorded
+    EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());  // only scripted boxes are recorded
 }
 
 }  // namespace

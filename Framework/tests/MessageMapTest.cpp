@@ -20,9 +20,9 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CMapBase, CCmdTarget)
-    ON_COMMAND(10, OnBaseOnly)
-    ON_COMMAND(11, OnShared)
-    ON_BN_CLICKED(12, OnClicked)
+ON_COMMAND(10, OnBaseOnly)
+ON_COMMAND(11, OnShared)
+ON_BN_CLICKED(12, OnClicked)
 END_MESSAGE_MAP()
 
 class CMapDerived : public CMapBase {
@@ -33,12 +33,17 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CMapDerived, CMapBase)
-    ON_COMMAND(11, OnSharedHere)
-    ON_LBN_SELCHANGE(12, OnSelChange)
+ON_COMMAND(11, OnSharedHere)
+ON_LBN_SELCHANGE(12, OnSelChange)
 END_MESSAGE_MAP()
 
 TEST(MessageMap, DerivedHandlerWinsAndBaseHandlersAreFound) {
-    struct Case { UINT id; UINT code; BOOL handled; const char* ran; };
+    struct Case {
+        UINT id;
+        UINT code;
+        BOOL handled;
+        const char* ran;
+    };
     const Case cases[] = {
         {11, CN_COMMAND, TRUE, "derived shared"},
         {10, CN_COMMAND, TRUE, "base only"},
@@ -109,7 +114,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CRefusingView, CView)
-    ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 TEST(CViewCreate, CreateMessageCanRefuseCreation) {
@@ -137,7 +142,7 @@ TEST(CWndLifetime, WidgetDestroyedByQtLeavesTheWindowEmpty) {
     auto* child = new QLabel(parent);
     CWnd wnd;
     wnd.Attach(child, true);
-    delete parent;   // Qt deletes the child with its parent
+    delete parent;  // Qt deletes the child with its parent
     EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
     EXPECT_FALSE(wnd.DestroyWindow());
 }

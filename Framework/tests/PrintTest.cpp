@@ -51,7 +51,7 @@ TEST_F(PrintTest, OkInThePrintDialogPrintsOneEmptyPage) {
 
 TEST_F(PrintTest, PrintWithoutTheDialogUsesTheDefaultPrinter) {
     AppRun run;
-    run.Command(ID_FILE_PRINT_DIRECT);   // no answer queued: a dialog would cancel
+    run.Command(ID_FILE_PRINT_DIRECT);  // no answer queued: a dialog would cancel
     EXPECT_EQ(PdfPageCount(m_pdf), 1);
 }
 
@@ -59,9 +59,9 @@ TEST_F(PrintTest, WithoutAnyPrinterDirectPrintingAsksAndAFailedStartIsReported) 
     qunsetenv("QUILLET_PDF_PRINTER");
     if (AfxHasDefaultPrinter()) GTEST_SKIP() << "this machine has a default printer";
     AppRun run;
-    run.Command(ID_FILE_PRINT_DIRECT);   // the dialog comes up, Cancel
+    run.Command(ID_FILE_PRINT_DIRECT);  // the dialog comes up, Cancel
     EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
-    AfxTest::AnswerNextPrintDialog(true);   // OK on a printer with no output
+    AfxTest::AnswerNextPrintDialog(true);  // OK on a printer with no output
     run.Command(ID_FILE_PRINT_DIRECT);
     ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
     EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Could not start print job.");
@@ -69,11 +69,11 @@ TEST_F(PrintTest, WithoutAnyPrinterDirectPrintingAsksAndAFailedStartIsReported) 
 
 TEST_F(PrintTest, PrintSetupCancelKeepsThePrinterAndOkChoosesIt) {
     AppRun run;
-    run.Command(ID_FILE_PRINT_SETUP);   // Cancel
+    run.Command(ID_FILE_PRINT_SETUP);  // Cancel
     EXPECT_FALSE(QFileInfo::exists(m_pdf));
     AfxTest::AnswerNextPrintDialog(true);
     run.Command(ID_FILE_PRINT_SETUP);
-    qunsetenv("QUILLET_PDF_PRINTER");   // the chosen printer stays chosen
+    qunsetenv("QUILLET_PDF_PRINTER");  // the chosen printer stays chosen
     run.Command(ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(PdfPageCount(m_pdf), 1);
 }
@@ -86,12 +86,12 @@ TEST_F(PrintTest, PreviewShowsInTheWindowTogglesPagesAndCloses) {
         AfxPreviewPane* pane = Preview(run);
         ASSERT_NE(pane, nullptr);
         EXPECT_EQ(window->centralWidget(), pane);
-        EXPECT_EQ(pane->PagesShown(), 1);   // PreviewPages never set
+        EXPECT_EQ(pane->PagesShown(), 1);  // PreviewPages never set
         EXPECT_EQ(pane->PageCount(), 1);
-        EXPECT_FALSE(QFileInfo::exists(m_pdf));   // a preview prints nothing
+        EXPECT_FALSE(QFileInfo::exists(m_pdf));  // a preview prints nothing
         SaveWidgetPng(window, ScreenshotPath("app-print-preview.png"));
 
-        run.Command(ID_FILE_PRINT_PREVIEW);   // already showing: stays
+        run.Command(ID_FILE_PRINT_PREVIEW);  // already showing: stays
         EXPECT_EQ(Preview(run), pane);
 
         pane->PagesButton()->click();
@@ -122,7 +122,7 @@ TEST_F(PrintTest, ClosingTheWindowDuringPreviewLeavesNothingBehind) {
     AppRun run;
     run.Command(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(Preview(run), nullptr);
-    run.Command(ID_FILE_NEW);   // a new document ends the preview
+    run.Command(ID_FILE_NEW);  // a new document ends the preview
     FlushDeletes();
     EXPECT_EQ(run.Frame()->GetPreviewWidget(), nullptr);
     run.Command(ID_FILE_PRINT_PREVIEW);

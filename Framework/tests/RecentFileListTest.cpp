@@ -17,7 +17,9 @@ struct AbbreviateCase {
     const char* shown;
 };
 
-void PrintTo(const AbbreviateCase& c, std::ostream* out) { *out << c.path << " in " << c.length; }
+void PrintTo(const AbbreviateCase& c, std::ostream* out) {
+    *out << c.path << " in " << c.length;
+}
 
 class Abbreviate : public ::testing::TestWithParam<AbbreviateCase> {};
 
@@ -28,15 +30,16 @@ TEST_P(Abbreviate, KeepsTheNameAndAsMuchOfThePathAsFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Abbreviate,
-    ::testing::Values(
-        AbbreviateCase{"/home/ann/a.txt", 30, "/home/ann/a.txt"},
-        AbbreviateCase{"/home/ann/work/notes/today.txt", 30, "/home/ann/work/notes/today.txt"},
-        AbbreviateCase{"/home/ann/work/notes/today.txt", 20, "/.../notes/today.txt"},
-        AbbreviateCase{"/home/ann/work/notes/today.txt", 19, "/.../today.txt"},
-        AbbreviateCase{"/home/ann/work/notes/today.txt", 14, "/.../today.txt"},
-        AbbreviateCase{"/home/ann/work/notes/today.txt", 13, "today.txt"},
-        AbbreviateCase{"/a/a-very-long-file-name-indeed.txt", 30, "a-very-long-file-name-indeed.txt"},
-        AbbreviateCase{"relative/folder/and/file.txt", 16, ".../and/file.txt"}));
+    ::testing::Values(AbbreviateCase{"/home/ann/a.txt", 30, "/home/ann/a.txt"},
+                      AbbreviateCase{"/home/ann/work/notes/today.txt", 30,
+                                     "/home/ann/work/notes/today.txt"},
+                      AbbreviateCase{"/home/ann/work/notes/today.txt", 20, "/.../notes/today.txt"},
+                      AbbreviateCase{"/home/ann/work/notes/today.txt", 19, "/.../today.txt"},
+                      AbbreviateCase{"/home/ann/work/notes/today.txt", 14, "/.../today.txt"},
+                      AbbreviateCase{"/home/ann/work/notes/today.txt", 13, "today.txt"},
+                      AbbreviateCase{"/a/a-very-long-file-name-indeed.txt", 30,
+                                     "a-very-long-file-name-indeed.txt"},
+                      AbbreviateCase{"relative/folder/and/file.txt", 16, ".../and/file.txt"}));
 
 class RecentFileListTest : public ::testing::Test {
 protected:
@@ -53,12 +56,13 @@ protected:
 
 TEST_F(RecentFileListTest, NewestFirstAtMostSizeAndNoDuplicates) {
     CRecentFileList list(4, "Recent File List", "File%d", 30);
-    for (const char* path : {"/d/1", "/d/2", "/d/3", "/d/4", "/d/5"}) list.Add(path);
+    for (const char* path : {"/d/1", "/d/2", "/d/3", "/d/4", "/d/5"})
+        list.Add(path);
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list[0].str(), "/d/5");
     EXPECT_EQ(list[3].str(), "/d/2");
 
-    list.Add("/d/3");   // moves up, nothing drops out
+    list.Add("/d/3");  // moves up, nothing drops out
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list[0].str(), "/d/3");
     EXPECT_EQ(list[1].str(), "/d/5");
@@ -99,7 +103,7 @@ TEST_F(RecentFileListTest, WritesFileNumbersFromOneAndReadsThemBack) {
         EXPECT_EQ(settings->value("Recent File List/File1").toString(), "/d/new");
         EXPECT_EQ(settings->value("Recent File List/File2").toString(), "/d/old");
         EXPECT_FALSE(settings->contains("Recent File List/File3"));
-        settings->setValue("Recent File List/File3", "");   // a gap is skipped
+        settings->setValue("Recent File List/File3", "");  // a gap is skipped
         settings->setValue("Recent File List/File4", "/d/oldest");
     }
     CRecentFileList list(4, "Recent File List", "File%d", 30);

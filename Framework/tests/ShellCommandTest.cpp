@@ -39,7 +39,8 @@ protected:
     }
     static std::vector<std::string> Messages() {
         std::vector<std::string> texts;
-        for (const AfxTest::MessageBoxRecord& r : AfxTest::MessageBoxesShown()) texts.push_back(r.text);
+        for (const AfxTest::MessageBoxRecord& r : AfxTest::MessageBoxesShown())
+            texts.push_back(r.text);
         return texts;
     }
 
@@ -87,7 +88,8 @@ struct UnregisterCase {
 };
 
 void PrintTo(const UnregisterCase& c, std::ostream* out) {
-    for (size_t i = 0; i < c.args.size(); ++i) *out << (i ? " " : "") << c.args[i];
+    for (size_t i = 0; i < c.args.size(); ++i)
+        *out << (i ? " " : "") << c.args[i];
 }
 
 class Unregister : public ShellCommandTest, public ::testing::WithParamInterface<UnregisterCase> {};
@@ -100,12 +102,12 @@ TEST_P(Unregister, RemovesTheProfileAndWritesNoneAtExit) {
         EXPECT_FALSE(run.Started());
         EXPECT_EQ(run.App().m_pMainWnd, nullptr);
         EXPECT_FALSE(QFileInfo::exists(ini));
-    }   // the exit step has run
+    }  // the exit step has run
     EXPECT_FALSE(QFileInfo::exists(ini));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(ini).path()));
     if (GetParam().message) {
-        EXPECT_EQ(Messages(), std::vector<std::string>{
-                                  "System registry entries have been removed and the INI file (if any) was deleted."});
+        EXPECT_EQ(Messages(), std::vector<std::string>{"System registry entries have been removed "
+                                                       "and the INI file (if any) was deleted."});
     } else {
         EXPECT_TRUE(Messages().empty());
     }
@@ -173,7 +175,9 @@ TEST_F(EntryPointTest, PrintFlagPrintsAndEndsWithoutAWindow) {
     EXPECT_EQ(Run({"-p", QString::fromStdString(m_doc)}), 0) << m_stderr.toStdString();
     EXPECT_EQ(PdfPageCount(m_pdf), 1);
     // The exit step wrote the recent-file list of that run.
-    EXPECT_EQ(AfxOpenProfile(TestProfile())->value("Recent File List/File1").toString().toStdString(), m_doc);
+    EXPECT_EQ(
+        AfxOpenProfile(TestProfile())->value("Recent File List/File1").toString().toStdString(),
+        m_doc);
 }
 
 TEST_F(EntryPointTest, UnregisterWhenEmbeddedEndsSilentlyWithoutAProfile) {

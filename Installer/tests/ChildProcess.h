@@ -11,11 +11,11 @@
 
 // How a child process ended.
 struct ChildResult {
-  bool started = false;   // false when the process could not be created
-  bool exited = false;    // true when it ended through exit (status is valid)
-  int status = -1;        // its exit status, 0 to 255
-  std::string out;        // everything it wrote to stdout
-  std::string err;        // everything it wrote to stderr
+    bool started = false;  // false when the process could not be created
+    bool exited = false;   // true when it ended through exit (status is valid)
+    int status = -1;       // its exit status, 0 to 255
+    std::string out;       // everything it wrote to stdout
+    std::string err;       // everything it wrote to stderr
 };
 
 // The environment changes for one run, on top of the test's own environment.
@@ -26,9 +26,8 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 // so an empty argv gives the program no arguments at all), stdin from
 // /dev/null, and stdout and stderr captured through files in scratch, a
 // folder that must exist. Waits for the process to end.
-ChildResult RunChild(const std::filesystem::path& program,
-                     const std::vector<std::string>& argv, const EnvChanges& env,
-                     const std::filesystem::path& scratch);
+ChildResult RunChild(const std::filesystem::path& program, const std::vector<std::string>& argv,
+                     const EnvChanges& env, const std::filesystem::path& scratch);
 
 // Reads a whole file as bytes; std::nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -2,8 +2,7 @@
 // program: if the program ever calls it, it says so on stderr and returns 99.
 #include <cstdio>
 
-extern "C" __attribute__((visibility("default"))) int InstaideEntry103(const char*,
-                                                                       const char*) {
-  std::fputs("impostor called\n", stderr);
-  return 99;
+extern "C" __attribute__((visibility("default"))) int InstaideEntry103(const char*, const char*) {
+    std::fputs("impostor called\n", stderr);
+    return 99;
 }

@@ -38,13 +38,15 @@ struct OwnedTable {
 int Fill(char** args) {
     FillParameters params{std::atoi(args[4]), std::atoi(args[5]), std::atoi(args[6])};
     TestMemoRun run;
-    if (FileStatus opened = run.Open(args[0], args[1], args[2]); !opened) return Failed(opened.message);
+    if (FileStatus opened = run.Open(args[0], args[1], args[2]); !opened)
+        return Failed(opened.message);
     if (FileStatus prepared = run.Prepare(params); !prepared) return Failed(prepared.message);
     OwnedTable memos;
     int count = 0;
     if (FileStatus made = run.Generate(*memos.table, count, {}); !made) return Failed(made.message);
     if (FileStatus closed = run.Close(); !closed) return Failed(closed.message);
-    if (FileStatus saved = WriteMemoFile(args[3], count, *memos.table); !saved) return Failed(saved.message);
+    if (FileStatus saved = WriteMemoFile(args[3], count, *memos.table); !saved)
+        return Failed(saved.message);
     return kExitOk;
 }
 
@@ -53,7 +55,8 @@ int Resave(char** args) {
     FileStatus diagnosis;
     const int count = ReadMemoFile(*memos.table, args[0], diagnosis);
     if (!diagnosis) return Failed(diagnosis.message);
-    if (FileStatus saved = WriteMemoFile(args[1], count, *memos.table); !saved) return Failed(saved.message);
+    if (FileStatus saved = WriteMemoFile(args[1], count, *memos.table); !saved)
+        return Failed(saved.message);
     return kExitOk;
 }
 
@@ -63,8 +66,9 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "fill" && argc == 9) return Fill(argv + 2);
     if (command == "resave" && argc == 4) return Resave(argv + 2);
-    std::fprintf(stderr,
-                 "usage: memo_compare_driver fill <random.dat> <id log> <memo log> <memo file> N S D\n"
-                 "       memo_compare_driver resave <memo file in> <memo file out>\n");
+    std::fprintf(
+        stderr,
+        "usage: memo_compare_driver fill <random.dat> <id log> <memo log> <memo file> N S D\n"
+        "       memo_compare_driver resave <memo file in> <memo file out>\n");
     return kExitUsage;
 }

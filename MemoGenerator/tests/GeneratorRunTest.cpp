@@ -112,10 +112,12 @@ TEST_F(GeneratorRunTest, DefaultsGenerate200MemosOf133Characters) {
     ASSERT_EQ(count_, 200);
     std::string memoLog, idLog;
     for (int i = 0; i < 200; ++i) {
-        const std::string text = Prefix(i) + characters.substr(static_cast<std::size_t>(i) * 120, 120);
+        const std::string text =
+            Prefix(i) + characters.substr(static_cast<std::size_t>(i) * 120, 120);
         ASSERT_EQ(Text(i), text);
         EXPECT_EQ(text.size(), 133u);
-        EXPECT_EQ((*table_)[static_cast<std::size_t>(i)].id, static_cast<int16_t>(ComputeMemoId(text.c_str())));
+        EXPECT_EQ((*table_)[static_cast<std::size_t>(i)].id,
+                  static_cast<int16_t>(ComputeMemoId(text.c_str())));
         memoLog += text + "\t\r\n";
         idLog += std::to_string(i) + "\t" + std::to_string(ComputeMemoId(text.c_str())) + "\r\n";
         EXPECT_EQ(shown_[static_cast<std::size_t>(i)], i);
@@ -151,7 +153,8 @@ TEST_F(GeneratorRunTest, LineFeedInTheSourceSplitsTheMemoLogLine) {
     ASSERT_TRUE(Fill({1, 3, 0}));
     EXPECT_EQ(Text(0), "MEMO#0000    x\ny");
     EXPECT_EQ(ReadBytes(memoLog_), "MEMO#0000    x\r\ny\t\r\n");
-    EXPECT_EQ(ReadBytes(idLog_), "0\t" + std::to_string(ComputeMemoId("MEMO#0000    x\ny")) + "\r\n");
+    EXPECT_EQ(ReadBytes(idLog_),
+              "0\t" + std::to_string(ComputeMemoId("MEMO#0000    x\ny")) + "\r\n");
 }
 
 TEST_F(GeneratorRunTest, SizeZeroGivesThePrefixAlone) {
@@ -175,7 +178,8 @@ TEST_F(GeneratorRunTest, CharacterLimitAtTheBoundaries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.s));
-        WriteBytes(source_, Characters(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.s)));
+        WriteBytes(source_,
+                   Characters(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.s)));
         FreeMemoTexts(*table_);
         ResetMemoTable(*table_);
         count_ = 0;
@@ -206,7 +210,8 @@ TEST_F(GeneratorRunTest, EqualRunsGiveEqualMemos) {
     ASSERT_EQ(count_, static_cast<int>(first.size()));
     for (int k = 0; k < count_; ++k) {
         EXPECT_EQ(Text(k), first[static_cast<std::size_t>(k)].first);
-        EXPECT_EQ((*table_)[static_cast<std::size_t>(k)].id, first[static_cast<std::size_t>(k)].second);
+        EXPECT_EQ((*table_)[static_cast<std::size_t>(k)].id,
+                  first[static_cast<std::size_t>(k)].second);
     }
     EXPECT_EQ(ReadBytes(memoLog_), firstMemoLog);
     EXPECT_EQ(ReadBytes(idLog_), firstIdLog);
@@ -219,8 +224,9 @@ TEST_F(GeneratorRunTest, ShortSourceIsRefusedAndChangesNothing) {
     ASSERT_TRUE(run.Open(source_, idLog_, memoLog_));
     const FileStatus status = run.Prepare({10, 20, 0});
     EXPECT_FALSE(status);
-    EXPECT_EQ(status.message, source_ + ": too short: it holds 100 characters, and 10 memos of 20 "
-                                       "characters need 200.");
+    EXPECT_EQ(status.message, source_ +
+                                  ": too short: it holds 100 characters, and 10 memos of 20 "
+                                  "characters need 200.");
     // A handler that went on anyway still gets nothing generated.
     EXPECT_FALSE(run.Generate(*table_, count_, nullptr));
     EXPECT_TRUE(run.Close());
@@ -235,7 +241,8 @@ TEST_F(GeneratorRunTest, SourceIsCountedAfterCrLfTranslation) {
     }
     WriteBytes(source_, lines);  // 200 bytes, 100 characters
     const FileStatus refused = Fill({1, 101, 0});
-    EXPECT_NE(refused.message.find("it holds 100 characters"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("it holds 100 characters"), std::string::npos)
+        << refused.message;
 
     ASSERT_TRUE(Fill({1, 100, 0}));
     EXPECT_EQ(Text(0), Prefix(0) + std::string(100, '\n'));
@@ -332,7 +339,8 @@ TEST_F(GeneratorRunTest, FailedLogWriteIsReportedButMemosStay) {
         status = Fill({10, 5, 0});
     }
     EXPECT_FALSE(status);
-    EXPECT_NE(status.message.find(memoLog_ + ": cannot write"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(memoLog_ + ": cannot write"), std::string::npos)
+        << status.message;
     EXPECT_EQ(count_, 10);
     // The other log is whole.
     const std::string idLog = ReadBytes(idLog_);
@@ -375,7 +383,8 @@ TEST_F(GeneratorRunTest, TheSourceIsFoundFromAWorkingFolderWithAnyName) {
 #endif
     const std::filesystem::path before = std::filesystem::current_path();
     for (const char* name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
-                             "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
+                             "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
         SCOPED_TRACE(name);
         const std::u8string utf8(name, name + std::char_traits<char>::length(name));
         const std::filesystem::path folder = folder_ / std::filesystem::path(utf8);

@@ -41,8 +41,9 @@ protected:
     }
 
     // The whole file, or "" when it cannot be read.
-    static std::string ReadBytes(const std::string& path) { return test_support::ReadWholeFile(path); }
+    static std::string ReadBytes(const std::string& path) {
+        return test_support::ReadWholeFile(path);
+    }
 
     std::filesystem::path folder_;
 };
-

@@ -45,12 +45,8 @@ TEST(GeneratorText, NumberHasAtLeastFourDigits) {
         int i;
         const char* text;
     } cases[] = {
-        {7, "MEMO#0007    "},
-        {199, "MEMO#0199    "},
-        {9999, "MEMO#9999    "},
-        {12345, "MEMO#12345    "},
-        {-7, "MEMO#-0007    "},
-        {INT_MIN, "MEMO#-2147483648    "},
+        {7, "MEMO#0007    "},      {199, "MEMO#0199    "}, {9999, "MEMO#9999    "},
+        {12345, "MEMO#12345    "}, {-7, "MEMO#-0007    "}, {INT_MIN, "MEMO#-2147483648    "},
     };
     for (const auto& c : cases) {
         FixedSource source("");
@@ -76,7 +72,9 @@ TEST(GeneratorText, TakesExactlySCharactersWhateverTheyAre) {
 }
 
 TEST(GeneratorText, EveryCallOverwritesTheSharedBuffer) {
-    FixedSource source("xyzxyz" "a");
+    FixedSource source(
+        "xyzxyz"
+        "a");
     const char* first = BuildTestMemoText(0, 6, source);
     const char* second = BuildTestMemoText(1, 5, source);  // only "a" is left
     EXPECT_EQ(first, second);
@@ -136,8 +134,8 @@ TEST(GeneratorWindow, LeavesOutTheExpectedMemos) {
         {200, 0, {}},
         {200, 200, Range(0, 99)},  // D = N: 0 .. N/2 - 1
         {7, 7, Range(0, 2)},
-        {10, 16, {0, 1}},          // the window starts before memo 0
-        {10, 30, {}},              // and ends before it
+        {10, 16, {0, 1}},  // the window starts before memo 0
+        {10, 30, {}},      // and ends before it
         {10, 1000, {}},
         {0, 5, {}},
     };
@@ -153,10 +151,10 @@ TEST(GeneratorLimits, RefusesFiftyThousandCharactersOrMore) {
         int n, s;
         bool refused;
     } cases[] = {
-        {249, 200, false},    // 49,800
-        {250, 200, true},     // 50,000
+        {249, 200, false},  // 49,800
+        {250, 200, true},   // 50,000
         {10000, 5, true},
-        {10000, 4, false},    // 40,000
+        {10000, 4, false},  // 40,000
         {DEFAULT_NUM_MEMOS, DEFAULT_MEMO_SIZE, false},
         {10000, 0, false},
         {0, 200, false},

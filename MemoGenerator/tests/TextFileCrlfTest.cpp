@@ -47,17 +47,18 @@ const Translation kReadCases[] = {
     {"", ""},
     {"a\r\nb", "a\nb"},
     {"\r\n\r\n", "\n\n"},
-    {"\r", "\r"},                     // lone CR at the end stays
-    {"a\rb", "a\rb"},                 // lone CR inside stays
-    {"\n", "\n"},                     // bare LF stays
-    {"\r\r\n", "\r\n"},               // only the CR right before the LF goes
+    {"\r", "\r"},        // lone CR at the end stays
+    {"a\rb", "a\rb"},    // lone CR inside stays
+    {"\n", "\n"},        // bare LF stays
+    {"\r\r\n", "\r\n"},  // only the CR right before the LF goes
     {"\n\r", "\n\r"},
     {"\x00\x1a\x80\xff\t"s, "\x00\x1a\x80\xff\t"s},  // every other byte is a character
 };
 
 TEST_F(CrlfTextTest, ReaderTurnsCrLfIntoLf) {
     for (const auto& c : kReadCases) {
-        EXPECT_EQ(ReadThrough(c.disk), c.program) << "disk bytes: " << testing::PrintToString(c.disk);
+        EXPECT_EQ(ReadThrough(c.disk), c.program)
+            << "disk bytes: " << testing::PrintToString(c.disk);
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 // not looked at.
 TEST(DrivePathTest, WindowsPathsAreUsedAsWritten) {
     _putenv_s("QUILLET_DRIVE_C", "D:\\elsewhere");
-    for (const char* path : {"C:\\Palm\\UserA\\ostrel\\Ostrel.dat", "c:\\memoout.txt", "random.dat"}) {
+    for (const char* path :
+         {"C:\\Palm\\UserA\\ostrel\\Ostrel.dat", "c:\\memoout.txt", "random.dat"}) {
         EXPECT_EQ(MapWindowsPath(path), path);
     }
     _putenv_s("QUILLET_DRIVE_C", "");

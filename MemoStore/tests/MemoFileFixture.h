@@ -31,10 +31,10 @@ inline std::string Bytes(std::initializer_list<int> values) {
 
 // The two-memo example: "abc" with id 0x6202 and "" with id 0x0097.
 inline const std::string kExample = Bytes({0x02, 0x00,                                      //
-                                    0x02, 0x62, 0x03, 0x00, 0x12, 0x00, 0x00, 0x00,  //
-                                    0x97, 0x00, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  //
-                                    'a', 'b', 'c', 0x00,                             //
-                                    0x00});
+                                           0x02, 0x62, 0x03, 0x00, 0x12, 0x00, 0x00, 0x00,  //
+                                           0x97, 0x00, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  //
+                                           'a',  'b',  'c',  0x00,                          //
+                                           0x00});
 
 // A fresh folder per test, removed afterwards, with helpers for the files in it.
 class MemoFileTest : public ::testing::Test {

@@ -48,8 +48,9 @@ TEST_F(MemoFileTest, TenThousandMemosRoundTrip) {
     std::vector<std::string> texts;
     for (int i = 0; i < MAX_MEMOS; ++i) {
         // Bytes the editor must keep: CR LF, lone LF and CR, tabs, high bytes.
-        std::string text = "MEMO#" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), '\t') +
-                           "\r\n\n\r" + static_cast<char>(0x80 + i % 128);
+        std::string text = "MEMO#" + std::to_string(i) +
+                           std::string(static_cast<std::size_t>(i % 7), '\t') + "\r\n\n\r" +
+                           static_cast<char>(0x80 + i % 128);
         if (i % 1000 == 0) {
             text.clear();
         }
@@ -88,7 +89,8 @@ TEST_F(MemoFileTest, TenThousandMemosRoundTrip) {
 // length letters of the alphabet, starting at letter `first` (mod 26).
 std::string Letters(std::size_t first, std::size_t length) {
     std::string text;
-    for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (first + k) % 26);
+    for (std::size_t k = 0; k < length; ++k)
+        text += static_cast<char>('a' + (first + k) % 26);
     return text;
 }
 
@@ -102,9 +104,12 @@ TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCame
         texts.push_back(text);
         Append(text, static_cast<int>(texts.size()));
     };
-    for (int i = 0; i < 700; ++i) add(static_cast<std::size_t>(150 + i % 200));
-    for (std::size_t length : {4095u, 4096u, 0u, 32767u, 1u, 4097u, 20000u}) add(length);
-    for (int i = 0; i < 400; ++i) add(static_cast<std::size_t>(i % 3 == 0 ? 0 : 300 + i));
+    for (int i = 0; i < 700; ++i)
+        add(static_cast<std::size_t>(150 + i % 200));
+    for (std::size_t length : {4095u, 4096u, 0u, 32767u, 1u, 4097u, 20000u})
+        add(length);
+    for (int i = 0; i < 400; ++i)
+        add(static_cast<std::size_t>(i % 3 == 0 ? 0 : 300 + i));
     ASSERT_TRUE(Write());
 
     FileStatus diagnosis;
@@ -117,7 +122,7 @@ TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCame
     // Cut inside a run of short texts, inside and after a long text, and
     // just before the last NUL: the memos wholly before the cut are read.
     const std::string whole = Slurp(path);
-    std::vector<std::size_t> ends;   // where each text's NUL ends
+    std::vector<std::size_t> ends;  // where each text's NUL ends
     std::size_t at = 2 + 8 * texts.size();
     for (const std::string& text : texts) {
         at += text.size() + 1;
@@ -128,7 +133,8 @@ TEST_F(MemoFileTest, ShortAndLongTextsMixedReadBackWholeAndACutFileKeepsWhatCame
                                   ends[1000] + 1, whole.size() - 1}) {
         SCOPED_TRACE(cut);
         Put(path, whole.substr(0, cut));
-        const auto before = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
+        const auto before =
+            static_cast<int>(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
         EXPECT_EQ(Read(diagnosis), before);
         EXPECT_FALSE(diagnosis);
         for (int i = 0; i < before; ++i) {
@@ -182,11 +188,11 @@ TEST_F(MemoFileTest, TextsComeFromWhereverTheirOffsetsPoint) {
                      0x00, 0x00, 0x02, 0x00, 0x2B, 0x00, 0x00, 0x00,  // "yz" at 43, id 0
                      0xFF, 0xFF, 0x03, 0x00, 0x1E, 0x00, 0x00, 0x00,  // "pqr" at 30, id -1
                      0x01, 0x80, 0x03, 0x00, 0x22, 0x00, 0x00, 0x00,  // "a\0c" at 34
-                     'J', 'U', 'N', 'K',                              // 26: unreferenced
-                     'p', 'q', 'r', 0x00,                             // 30
-                     'a', 0x00, 'c', 0x00,                            // 34
-                     'j', 'u', 'n', 'k',                              // 38: unreferenced
-                     'x', 'y', 'z', 0x00}));                          // 42
+                     'J',  'U',  'N',  'K',                           // 26: unreferenced
+                     'p',  'q',  'r',  0x00,                          // 30
+                     'a',  0x00, 'c',  0x00,                          // 34
+                     'j',  'u',  'n',  'k',                           // 38: unreferenced
+                     'x',  'y',  'z',  0x00}));                       // 42
 
     FileStatus diagnosis;
     ASSERT_EQ(Read(diagnosis), 3);
@@ -244,7 +250,8 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         {"negative count", Bytes({0xFF, 0xFF}), 0, "memo count is -1"},
         {"count above 10000", Bytes({0x11, 0x27}) + std::string(200, '\0'), 0,
          "memo count is 10001"},
-        {"index truncated", kExample.substr(0, 13), 0, "index record 1 of 2: text offset 18 lies outside"},
+        {"index truncated", kExample.substr(0, 13), 0,
+         "index record 1 of 2: text offset 18 lies outside"},
         // Record 0's empty text is the count's high byte (offset 1), so it
         // survives the index ending inside record 1.
         {"index truncated after a good record",
@@ -260,8 +267,10 @@ TEST_F(MemoFileTest, DamagedFilesAreDiagnosedAndKeepWhatCameBefore) {
         {"negative offset", Patched(14, Bytes({0xFF, 0xFF, 0xFF, 0xFF})), 1,
          "text offset -1 lies outside"},
         {"text runs past the end", Patched(12, Bytes({0x05})), 1, "runs past the end of the file"},
-        {"text without its NUL", Patched(21, "d"), 0, "index record 1 of 2: text at offset 18 has no NUL"},
-        {"last NUL missing", kExample.substr(0, 22), 1, "index record 2 of 2: text offset 22 lies outside"},
+        {"text without its NUL", Patched(21, "d"), 0,
+         "index record 1 of 2: text at offset 18 has no NUL"},
+        {"last NUL missing", kExample.substr(0, 22), 1,
+         "index record 2 of 2: text offset 22 lies outside"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,7 +309,8 @@ TEST_F(MemoFileTest, LongestTextRoundTripsAndALongerOneIsRefused) {
     Append(std::string(32768, 'x'), 2);
     const FileStatus status = Write();
     EXPECT_FALSE(status);
-    EXPECT_NE(status.message.find("memo 2 is 32768 bytes long"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("memo 2 is 32768 bytes long"), std::string::npos)
+        << status.message;
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
@@ -312,8 +322,9 @@ TEST_F(MemoFileTest, RefusedSavesWriteNothing) {
         int count;
         const char* reason;
     };
-    for (const Refusal r : {Refusal{-1, "cannot save -1 memos"}, Refusal{MAX_MEMOS + 1, "cannot save 10001"},
-                            Refusal{3, "memo 3 has no text"}}) {
+    for (const Refusal r :
+         {Refusal{-1, "cannot save -1 memos"}, Refusal{MAX_MEMOS + 1, "cannot save 10001"},
+          Refusal{3, "memo 3 has no text"}}) {
         Put(path, kExample);
         const FileStatus status = WriteMemoFile(path.c_str(), r.count, table);
         EXPECT_FALSE(status);

@@ -57,7 +57,8 @@ public:
         });
     }
     std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
-        return Run("set permissions", [&] { return ForwardingFileOps::SetPermissions(handle, permissions); });
+        return Run("set permissions",
+                   [&] { return ForwardingFileOps::SetPermissions(handle, permissions); });
     }
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
         return Run("write", [&] { return ForwardingFileOps::Write(handle, ranges, count); });
@@ -121,10 +122,10 @@ protected:
 // What each step's failure does to the save. Listing the folder only serves
 // the sweep of leftovers, so a save goes on without it.
 const std::map<std::string, Ends> kStepFailure = {
-    {"read link", Ends::Failed},       {"open folder", Ends::Failed}, {"inspect", Ends::Failed},
-    {"list folder", Ends::Saved},      {"create", Ends::Failed},      {"set permissions", Ends::Failed},
-    {"write", Ends::Failed},           {"sync", Ends::Failed},        {"name", Ends::Failed},
-    {"close", Ends::Failed},           {"replace", Ends::Failed},     {"sync folder", Ends::Unconfirmed},
+    {"read link", Ends::Failed},  {"open folder", Ends::Failed}, {"inspect", Ends::Failed},
+    {"list folder", Ends::Saved}, {"create", Ends::Failed},      {"set permissions", Ends::Failed},
+    {"write", Ends::Failed},      {"sync", Ends::Failed},        {"name", Ends::Failed},
+    {"close", Ends::Failed},      {"replace", Ends::Failed},     {"sync folder", Ends::Unconfirmed},
 };
 
 // Every step failing in turn, first once (the next try works), then for good
@@ -186,31 +187,37 @@ TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
                         EXPECT_EQ(Slurp(path), kExample);
                         // Before the file has been looked at, "nothing was
                         // saved" is all that is known, and true.
-                        EXPECT_TRUE(status.message.find("the old file is unchanged") != std::string::npos ||
+                        EXPECT_TRUE(status.message.find("the old file is unchanged") !=
+                                        std::string::npos ||
                                     status.message.find("nothing was saved") != std::string::npos)
                             << status.message;
                     } else {
                         EXPECT_FALSE(fs::exists(path));
                         EXPECT_NE(status.message.find("nothing was saved"), std::string::npos)
                             << status.message;
-                        EXPECT_EQ(status.message.find("old file"), std::string::npos) << status.message;
+                        EXPECT_EQ(status.message.find("old file"), std::string::npos)
+                            << status.message;
                     }
                 } else {
                     EXPECT_EQ(Slurp(path), expected);
                 }
                 if (ends == Ends::Unconfirmed) {
-                    EXPECT_NE(status.message.find("saved, but"), std::string::npos) << status.message;
+                    EXPECT_NE(status.message.find("saved, but"), std::string::npos)
+                        << status.message;
                 }
                 if (report) {
                     // One line per case for tools/fault-inject-memo-save.sh.
                     const std::string file = fs::exists(path) ? Slurp(path) : "";
-                    const bool held = file == kExample || file == expected || (!oldFile && file.empty());
+                    const bool held =
+                        file == kExample || file == expected || (!oldFile && file.empty());
                     const std::size_t others = Entries().size() - (fs::exists(path) ? 1 : 0);
                     std::printf("fault: %s, %s: step %d (%s): %s, file %s, %zu left\n",
                                 forGood ? "for good" : "once",
                                 oldFile ? "over an old file" : "no old file", failAt,
                                 failed.c_str(),
-                                status ? "saved" : status.unconfirmed() ? "unconfirmed" : "failed",
+                                status                 ? "saved"
+                                : status.unconfirmed() ? "unconfirmed"
+                                                       : "failed",
                                 held ? "whole" : "TORN", others);
                 }
                 if (!forGood) {
@@ -234,7 +241,7 @@ TEST_F(MemoSaveTest, AMissingFolderIsNamedAndNoOldFileIsClaimed) {
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.unconfirmed());
     EXPECT_EQ(status.message, inMissing + ": the folder " + missing.string() +
-                                 " does not exist; nothing was saved");
+                                  " does not exist; nothing was saved");
     EXPECT_TRUE(Entries().empty());
 }
 
@@ -269,7 +276,8 @@ TEST_F(MemoSaveTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.unconfirmed());
-    EXPECT_EQ(status.message, path + ": cannot write the new copy: File too large; the old file is unchanged");
+    EXPECT_EQ(status.message,
+              path + ": cannot write the new copy: File too large; the old file is unchanged");
     EXPECT_EQ(Slurp(path), kExample);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
@@ -299,7 +307,8 @@ TEST_F(MemoSaveTest, TheNewCopyIsPrivateUntilItHasTheFilesPermissions) {
             struct stat info {};
             if ((step == "set permissions" || step == "write") &&
                 ::fstat(static_cast<int>(ops.created.handle), &info) == 0) {
-                (step == "write" ? whenWritten : atCreation) = static_cast<unsigned>(info.st_mode & 07777);
+                (step == "write" ? whenWritten : atCreation) =
+                    static_cast<unsigned>(info.st_mode & 07777);
             }
             return {};
         };
@@ -404,11 +413,12 @@ TEST_F(MemoSaveTest, TheNextSaveRemovesLeftoversOfDeadSaves) {
         "Ostrel.dat.save-" + alive + "-a1B2c3",  // a save still running
         "Other.dat.save-" + dead + "-a1B2c3",    // another file's
         "Ostrel.dat.save-" + dead + "-a1B2",     // not our pattern
-        "Ostrel.dat.save-" + dead + "-a1B2c3.bak",
-        "Ostrel.dat.tmp-a1B2c3",
+        "Ostrel.dat.save-" + dead + "-a1B2c3.bak", "Ostrel.dat.tmp-a1B2c3",
     };
-    for (const auto& name : removed) Put((folder / name).string(), "left over");
-    for (const auto& name : kept) Put((folder / name).string(), "not ours to remove");
+    for (const auto& name : removed)
+        Put((folder / name).string(), "left over");
+    for (const auto& name : kept)
+        Put((folder / name).string(), "not ours to remove");
     // A link with a leftover's name is never followed or removed.
     const std::string linkName = "Ostrel.dat.save-" + dead + "-zzzzzz";
     fs::create_symlink("elsewhere", folder / linkName);
@@ -450,11 +460,11 @@ TEST(TempFileNameTest, OnlyOurPatternIsRecognised) {
     EXPECT_EQ(TempFileName("Ostrel.dat", 4711, "aB3dE6"), "Ostrel.dat.save-4711-aB3dE6");
     EXPECT_TRUE(IsTempFileName("Ostrel.dat.save-4711-aB3dE6", "Ostrel.dat", pid));
     EXPECT_EQ(pid, 4711);
-    for (const char* other : {"Ostrel.dat.save--aB3dE6", "Ostrel.dat.save-47x1-aB3dE6",
-                              "Ostrel.dat.save-4711-aB3dE", "Ostrel.dat.save-4711-aB3dE6x",
-                              "Ostrel.dat.save-4711_aB3dE6", "Ostrel.dat.save-4711-aB3d.6",
-                              "ostrel.dat.save-4711-aB3dE6", "Ostrel.dat.save-12345678901-aB3dE6",
-                              "Ostrel.dat"}) {
+    for (const char* other :
+         {"Ostrel.dat.save--aB3dE6", "Ostrel.dat.save-47x1-aB3dE6", "Ostrel.dat.save-4711-aB3dE",
+          "Ostrel.dat.save-4711-aB3dE6x", "Ostrel.dat.save-4711_aB3dE6",
+          "Ostrel.dat.save-4711-aB3d.6", "ostrel.dat.save-4711-aB3dE6",
+          "Ostrel.dat.save-12345678901-aB3dE6", "Ostrel.dat"}) {
         EXPECT_FALSE(IsTempFileName(other, "Ostrel.dat", pid)) << other;
     }
 }

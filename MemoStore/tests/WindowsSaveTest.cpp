@@ -30,7 +30,8 @@ std::string Slurp(const fs::path& file) {
 class WindowsSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("memo_windows_save_" + std::to_string(GetCurrentProcessId()));
+        folder_ = fs::temp_directory_path() /
+                  ("memo_windows_save_" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         saved_cwd_ = fs::current_path();
@@ -48,7 +49,8 @@ protected:
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -63,8 +65,8 @@ TEST_F(WindowsSaveTest, ASecondSaveReplacesTheFileWhateverThePathsForm) {
     const std::string full = (folder_ / "Ostrel.dat").string();
     std::string forward = full;
     std::replace(forward.begin(), forward.end(), '\\', '/');
-    for (const std::string& path : {full, forward, std::string("Ostrel.dat"), std::string(".\\Ostrel.dat"),
-                                    full.substr(2)}) {
+    for (const std::string& path :
+         {full, forward, std::string("Ostrel.dat"), std::string(".\\Ostrel.dat"), full.substr(2)}) {
         SCOPED_TRACE(path);
         fs::remove(folder_ / "Ostrel.dat");
         ASSERT_TRUE(WriteMemoFile(path.c_str(), count_, table_));
@@ -86,11 +88,13 @@ TEST_F(WindowsSaveTest, ASecondSaveReplacesTheFileWhateverThePathsForm) {
 TEST_F(WindowsSaveTest, AReadOnlyFileIsRefusedAndKept) {
     ASSERT_TRUE(WriteMemoFile("Ostrel.dat", count_, table_));
     const std::string before = Slurp(folder_ / "Ostrel.dat");
-    ASSERT_TRUE(SetFileAttributesW((folder_ / "Ostrel.dat").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(
+        SetFileAttributesW((folder_ / "Ostrel.dat").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     AppendMemo("second", ComputeMemoId("second"), count_, table_);
     const FileStatus status = WriteMemoFile("Ostrel.dat", count_, table_);
     EXPECT_FALSE(status);
-    EXPECT_NE(status.message.find("the old file is unchanged"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("the old file is unchanged"), std::string::npos)
+        << status.message;
     EXPECT_EQ(Slurp(folder_ / "Ostrel.dat"), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }

@@ -16,7 +16,8 @@ namespace {
 // Every byte value but NUL, which no memo can hold.
 std::string AllBytes() {
     std::string bytes;
-    for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b)
+        bytes.push_back(static_cast<char>(b));
     return bytes;
 }
 
@@ -64,7 +65,8 @@ TEST(ListingTest, JsonTextAloneIsReadAsCodePage1252) {
     // What a tester may write by hand: no hex, no identifier, other members,
     // UTF-8 and \u escapes (a surrogate pair included, refused below).
     const std::vector<ListedMemo> memos = Parsed(
-        "\xEF\xBB\xBF  [ {\"text\": \"caf\xC3\xA9 \\u20ac\\r\\n\", \"note\": [1, {\"x\": null}], \"number\": 3},\r\n"
+        "\xEF\xBB\xBF  [ {\"text\": \"caf\xC3\xA9 \\u20ac\\r\\n\", \"note\": [1, {\"x\": null}], "
+        "\"number\": 3},\r\n"
         "  {\"hex\": \"4142\", \"length\": 2, \"identifier\": 65535} ]\n");
     ASSERT_EQ(memos.size(), 2u);
     EXPECT_EQ(memos[0].text, "caf\xE9 \x80\r\n");
@@ -97,7 +99,8 @@ TEST(ListingTest, HandEditedTextLines) {
         {"identifier left out", "1\t\t3\tabc\n", "abc", false, 0},
         {"both left out", "1\t\t\tabc\n", "abc", false, 0},
         {"both left out, escapes counted as bytes", "1\t\t\t\\r\\n\\x41\n", "\r\nA", false, 0},
-        {"tsv, length left out", "number\tidentifier\tlength\ttext\n7\t-2\t\tx\n", "x", true, 65534},
+        {"tsv, length left out", "number\tidentifier\tlength\ttext\n7\t-2\t\tx\n", "x", true,
+         65534},
         {"upper-case hex digits", "1\t151\t2\t\\xE9\\xAB\n", "\xE9\xAB", true, 151},
         {"lower-case hex digits", "1\t151\t2\t\\xe9\\xab\n", "\xE9\xAB", true, 151},
         {"mixed-case hex digits", "1\t151\t1\t\\xeA\n", "\xEA", true, 151},
@@ -141,7 +144,8 @@ TEST(ListingTest, JsonTakesOnlyWellFormedUtf8) {
 TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
     const std::string memoLines = [] {
         std::string lines;
-        for (int i = 1; i <= 10000; ++i) lines += std::to_string(i) + "\t\t\t\n";
+        for (int i = 1; i <= 10000; ++i)
+            lines += std::to_string(i) + "\t\t\t\n";
         return lines;
     }();
     struct Case {
@@ -153,13 +157,16 @@ TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
         {"the longest line", std::string(kMaxListingLine, 'a') + "\n", ""},
         {"one byte longer", std::string(kMaxListingLine + 1, 'a'),
          "line 1: the line runs on for more than 131100 bytes"},
-        {"NUL bytes without end", std::string(kMaxListingLine + 1, '\0'), "line 1: the line runs on"},
-        {"a long second line", "1\t\t\tx\n" + std::string(kMaxListingLine + 1, 'a'), "line 2: the line runs on"},
+        {"NUL bytes without end", std::string(kMaxListingLine + 1, '\0'),
+         "line 1: the line runs on"},
+        {"a long second line", "1\t\t\tx\n" + std::string(kMaxListingLine + 1, 'a'),
+         "line 2: the line runs on"},
         {"10,000 memos and a tsv header", std::string(kTsvHeader) + memoLines, ""},
         {"a line after them", std::string(kTsvHeader) + memoLines + "x\n",
          "line 10002: more than 10000 memos"},
         {"empty lines without end", std::string(10002, '\n'), "line 10002: more than 10000 memos"},
-        {"the longest json string", "[{\"text\": \"" + std::string(kMaxJsonString, 'a') + "\"}]", ""},
+        {"the longest json string", "[{\"text\": \"" + std::string(kMaxJsonString, 'a') + "\"}]",
+         ""},
         {"one byte longer", "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'),
          "line 1: a string runs on for more than 196634 bytes"},
         {"an escaped quote does not end it", "[{\"x\": \"\\\"" + std::string(kMaxJsonString, 'a'),
@@ -184,7 +191,8 @@ TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
 }
 
 TEST(ListingTest, AnEmptyListingHoldsNoMemos) {
-    for (const char* listing : {"", "number\tidentifier\tlength\ttext\n", "{\"memos\":[]}", " [ ] "}) {
+    for (const char* listing :
+         {"", "number\tidentifier\tlength\ttext\n", "{\"memos\":[]}", " [ ] "}) {
         SCOPED_TRACE(listing);
         EXPECT_TRUE(Parsed(listing).empty());
     }
@@ -194,7 +202,8 @@ TEST(ListingTest, BadListingsNameTheLine) {
     const std::string good = "1\t151\t0\t\n";
     const std::string tooMany = [] {
         std::string listing;
-        for (int i = 1; i <= 10001; ++i) listing += std::to_string(i) + "\t151\t0\t\n";
+        for (int i = 1; i <= 10001; ++i)
+            listing += std::to_string(i) + "\t151\t0\t\n";
         return listing;
     }();
     struct Case {
@@ -204,15 +213,20 @@ TEST(ListingTest, BadListingsNameTheLine) {
     };
     const std::vector<Case> cases = {
         {"empty line", good + "\n" + good, "line 2: empty line; every line holds one memo"},
-        {"too few fields", good + "1\t151\t0", "line 2: expected NUMBER, IDENTIFIER, LENGTH and TEXT"},
+        {"too few fields", good + "1\t151\t0",
+         "line 2: expected NUMBER, IDENTIFIER, LENGTH and TEXT"},
         {"number 0", "0\t151\t0\t\n", "line 1: the memo number \"0\" is not a whole number from 1"},
         {"number with a sign", "+1\t151\t0\t\n", "line 1: the memo number \"+1\""},
-        {"identifier too large", "1\t65536\t0\t\n", "line 1: the identifier \"65536\" is not a whole number from -32768 to 65535"},
+        {"identifier too large", "1\t65536\t0\t\n",
+         "line 1: the identifier \"65536\" is not a whole number from -32768 to 65535"},
         {"identifier not a number", "1\tx\t0\t\n", "line 1: the identifier \"x\""},
-        {"length too large", "1\t151\t32768\t\n", "line 1: the length \"32768\" is not a whole number from 0 to 32767"},
-        {"length disagrees", "1\t151\t2\tabc\n", "line 1: the length says 2 bytes, but the text has 3"},
+        {"length too large", "1\t151\t32768\t\n",
+         "line 1: the length \"32768\" is not a whole number from 0 to 32767"},
+        {"length disagrees", "1\t151\t2\tabc\n",
+         "line 1: the length says 2 bytes, but the text has 3"},
         {"unknown escape", "1\t151\t2\t\\q\n", "line 1: unknown escape \"\\\\q\""},
-        {"short hex escape", "1\t151\t1\t\\x4\n", "line 1: \\x must be followed by two hexadecimal digits"},
+        {"short hex escape", "1\t151\t1\t\\x4\n",
+         "line 1: \\x must be followed by two hexadecimal digits"},
         {"lone backslash", "1\t151\t1\t\\\n", "line 1: the line ends in a lone backslash"},
         {"a NUL byte", good + good + "3\t151\t1\t\\x00\n", "line 3: the text holds a NUL byte"},
         {"a raw NUL byte", "1\t151\t1\t\0\n"s, "line 1: the text holds a NUL byte"},
@@ -223,38 +237,53 @@ TEST(ListingTest, BadListingsNameTheLine) {
         {"10,001 memos", tooMany, "line 10001: more than 10000 memos"},
         {"json: no memos", "{\"count\": 1}", "line 1: the listing has no \"memos\" array"},
         {"json: memos twice", "{\"memos\": [], \"memos\": []}", "\"memos\" appears twice"},
-        {"json: unclosed", "[\n{\"text\": \"a\"},\n", "line 3: expected '{' to open a memo, but the listing ends"},
+        {"json: unclosed", "[\n{\"text\": \"a\"},\n",
+         "line 3: expected '{' to open a memo, but the listing ends"},
         {"json: trailing", "[]\n[]", "line 2: more after the end of the listing"},
-        {"json: memo without bytes", "[\n{\"identifier\": 5}]", "line 2: a memo needs \"text\" or \"hex\""},
-        {"json: text and hex disagree", "[{\"text\": \"a\", \"hex\": \"62\"}]", "line 1: the memo's \"text\" and \"hex\" disagree"},
+        {"json: memo without bytes", "[\n{\"identifier\": 5}]",
+         "line 2: a memo needs \"text\" or \"hex\""},
+        {"json: text and hex disagree", "[{\"text\": \"a\", \"hex\": \"62\"}]",
+         "line 1: the memo's \"text\" and \"hex\" disagree"},
         {"json: character outside the code page", "[{\"text\": \"\\u0100\"}]",
          "line 1: the character U+0100 has no byte in code page 1252"},
-        {"json: a character beyond the BMP", "[{\"text\": \"\\ud83d\\ude00\"}]", "the character U+1F600 has no byte"},
+        {"json: a character beyond the BMP", "[{\"text\": \"\\ud83d\\ude00\"}]",
+         "the character U+1F600 has no byte"},
         {"json: half a surrogate", "[{\"text\": \"\\ud83d\"}]", "half of a surrogate pair"},
         {"json: odd hex", "[{\"hex\": \"414\"}]", "\"hex\" needs an even number of digits"},
-        {"json: hex not hex", "[{\"hex\": \"zz\"}]", "\"hex\" holds something other than hexadecimal digits"},
-        {"json: fraction", "[{\"text\": \"a\", \"identifier\": 1.5}]", "the identifier \"1.5\" is not a whole number"},
-        {"json: member twice", "[{\"text\": \"a\", \"text\": \"b\"}]", "a memo names \"text\" twice"},
+        {"json: hex not hex", "[{\"hex\": \"zz\"}]",
+         "\"hex\" holds something other than hexadecimal digits"},
+        {"json: fraction", "[{\"text\": \"a\", \"identifier\": 1.5}]",
+         "the identifier \"1.5\" is not a whole number"},
+        {"json: member twice", "[{\"text\": \"a\", \"text\": \"b\"}]",
+         "a memo names \"text\" twice"},
         {"json: raw line end in a string", "[{\"text\": \"a\nb\"}]", "a raw control character"},
         {"json: bad UTF-8", "[{\"text\": \"\xC3(\"}]", "not UTF-8"},
-        {"json: NUL through an escape", "[\n\n{\"text\": \"a\\u0000\"}]", "line 3: the text holds a NUL byte"},
-        {"json: nesting", "[{\"x\": " + std::string(100, '[') + std::string(100, ']') + ", \"text\": \"\"}]",
+        {"json: NUL through an escape", "[\n\n{\"text\": \"a\\u0000\"}]",
+         "line 3: the text holds a NUL byte"},
+        {"json: nesting",
+         "[{\"x\": " + std::string(100, '[') + std::string(100, ']') + ", \"text\": \"\"}]",
          "values nest too deeply"},
-        {"json: length disagrees", "[{\"text\": \"ab\", \"length\": 3}]", "the length says 3 bytes, but the text has 2"},
+        {"json: length disagrees", "[{\"text\": \"ab\", \"length\": 3}]",
+         "the length says 3 bytes, but the text has 2"},
         {"a byte that is not ASCII", good + "2\t151\t\tCaf\xC3\xA9\n",
-         "line 2: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json format"},
+         "line 2: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json "
+         "format"},
         {"not ASCII in tsv", "number\tidentifier\tlength\ttext\n1\t151\t1\t\xE9\n",
          "line 2: byte 1 of the text, 0xe9, is not ASCII"},
         {"a line longer than any memo's", "1\t\t\t" + std::string(kMaxListingLine, 'a') + "\n",
          "line 1: the line has 131104 bytes, more than any memo's line can"},
-        {"json: a string longer than any memo's", "[{\"hex\": \"" + std::string(kMaxJsonString + 1, 'a') + "\"}]",
+        {"json: a string longer than any memo's",
+         "[{\"hex\": \"" + std::string(kMaxJsonString + 1, 'a') + "\"}]",
          "line 1: a string runs on for more than 196634 bytes"},
         {"json: an ignored value longer than any memo's",
-         "[{\"x\": [" + [] {
-             std::string many;
-             for (std::size_t i = 0; i < kMaxJsonString / 4; ++i) many += "\"a\",";
-             return many;
-         }() + "0], \"text\": \"\"}]",
+         "[{\"x\": [" +
+             [] {
+                 std::string many;
+                 for (std::size_t i = 0; i < kMaxJsonString / 4; ++i)
+                     many += "\"a\",";
+                 return many;
+             }() +
+             "0], \"text\": \"\"}]",
          "line 1: an ignored value runs on for more than 196634 bytes"},
     };
     for (const Case& c : cases) {

@@ -42,7 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The whole file, or "" when it cannot be read.
-std::string ReadFile(const fs::path& path) { return test_support::ReadWholeFile(path); }
+std::string ReadFile(const fs::path& path) {
+    return test_support::ReadWholeFile(path);
+}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -51,7 +53,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
     return out;
 }
 
@@ -144,7 +147,8 @@ protected:
 #ifdef _WIN32
         // Standard error is a text stream on Windows: its lines end in CR LF.
         // (Standard output is binary, so a dump's bytes are the same.)
-        for (std::size_t at = run.err.find("\r\n"); at != std::string::npos; at = run.err.find("\r\n", at)) {
+        for (std::size_t at = run.err.find("\r\n"); at != std::string::npos;
+             at = run.err.find("\r\n", at)) {
             run.err.erase(at, 1);
         }
 #endif
@@ -152,7 +156,8 @@ protected:
     }
 
     // Runs a command whose output is a file's content (dump) and keeps it.
-    std::string DumpTo(const fs::path& listing, const fs::path& database, const char* format) const {
+    std::string DumpTo(const fs::path& listing, const fs::path& database,
+                       const char* format) const {
         const Outcome dump = Run({"dump", "--format", format, database.string()});
         EXPECT_EQ(dump.status, kExitOk) << dump.err;
         WriteFile(listing, dump.out);
@@ -183,7 +188,8 @@ protected:
 
     std::vector<std::string> Entries(const fs::path& folder) const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -225,11 +231,13 @@ TEST_F(MemoToolProcess, GenerateMakesTheWindowsFilesByteForByte) {
 
 TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
     WriteFile(root_ / "source.dat", RandomSource(1000, 3));
-    const Outcome run = Run({"generate", "-n", "5", "-s", "3", "--source", (root_ / "source.dat").string(),
-                             "--out", (root_ / "out.dat").string(), "--memo-log",
-                             (root_ / "memo.txt").string(), "--id-log", "C:\\ids.tst"});
+    const Outcome run =
+        Run({"generate", "-n", "5", "-s", "3", "--source", (root_ / "source.dat").string(), "--out",
+             (root_ / "out.dat").string(), "--memo-log", (root_ / "memo.txt").string(), "--id-log",
+             "C:\\ids.tst"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.out, (root_ / "out.dat").string() + ": 5 memos saved (5 generated, 0 left out)\n");
+    EXPECT_EQ(run.out,
+              (root_ / "out.dat").string() + ": 5 memos saved (5 generated, 0 left out)\n");
     EXPECT_TRUE(fs::exists(root_ / "memo.txt"));
     EXPECT_TRUE(fs::exists(driveC_ / "ids.tst"));  // a drive C: path maps like the defaults
     EXPECT_FALSE(fs::exists(database_));
@@ -243,7 +251,8 @@ TEST_F(MemoToolProcess, ALogThatIsNotARegularFileIsRefusedAndNoMemosAreSaved) {
     // generated, so the memo database is not written.
     const Outcome run = Run({"generate", "-n", "3", "-s", "2", "--memo-log", "/dev/full"});
     EXPECT_EQ(run.status, kExitTrouble);
-    EXPECT_NE(run.err.find("memotool: /dev/full: not a regular file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("memotool: /dev/full: not a regular file"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(database_));
 }
 #endif
@@ -265,39 +274,105 @@ TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
     };
     const std::string source = RandomSource(60000);
     const std::vector<Case> cases = {
-        {"250 x 200 characters", {"-n", "250", "-s", "200"}, source, kExitTooManyCharacters,
-         "memotool: -n 250 -s 200: Too many characters required!!!\n", kKept},
-        {"10000 x 5 characters", {"-n", "10000", "-s", "5"}, source, kExitTooManyCharacters,
-         "Too many characters required!!!", kKept},
-        {"count not a number", {"-n", "abc"}, source, kExitBadParameter,
-         "memotool: -n abc: COUNT must be a whole number from 0 to 10000\n", kKept},
-        {"empty count", {"-n", ""}, source, kExitBadParameter,
-         "memotool: -n \"\": COUNT must be a whole number from 0 to 10000\n", kKept},
-        {"size not a number", {"-s12x"}, source, kExitBadParameter,
-         "memotool: -s 12x: SIZE must be a whole number from 0 to 200\n", kKept},
-        {"count above 10000", {"-n", "10001"}, source, kExitBadParameter,
-         "memotool: -n 10001: COUNT lies outside 0 to 10000\n", kKept},
-        {"negative count", {"-n", "-1"}, source, kExitBadParameter, "-n -1: COUNT lies outside 0 to 10000", kKept},
-        {"long option", {"--count=20000"}, source, kExitBadParameter,
-         "memotool: --count 20000: COUNT lies outside 0 to 10000\n", kKept},
-        {"size above 200", {"-s", "201"}, source, kExitBadParameter,
-         "memotool: -s 201: SIZE lies outside 0 to 200\n", kKept},
-        {"differences above 1000", {"-d", "1001"}, source, kExitBadParameter,
-         "memotool: -d 1001: DIFFERENCES lies outside 0 to 1000\n", kKept},
-        {"count beyond int", {"-n", "99999999999"}, source, kExitBadParameter,
-         "memotool: -n 99999999999: COUNT lies outside 0 to 10000\n", kKept},
-        {"source too short", {}, std::string(23999, 'x'), kExitSourceUnusable,
-         "memotool: random.dat: too short: it holds 23999 characters, and 200 memos of 120 characters need 24000.\n",
+        {"250 x 200 characters",
+         {"-n", "250", "-s", "200"},
+         source,
+         kExitTooManyCharacters,
+         "memotool: -n 250 -s 200: Too many characters required!!!\n",
+         kKept},
+        {"10000 x 5 characters",
+         {"-n", "10000", "-s", "5"},
+         source,
+         kExitTooManyCharacters,
+         "Too many characters required!!!",
+         kKept},
+        {"count not a number",
+         {"-n", "abc"},
+         source,
+         kExitBadParameter,
+         "memotool: -n abc: COUNT must be a whole number from 0 to 10000\n",
+         kKept},
+        {"empty count",
+         {"-n", ""},
+         source,
+         kExitBadParameter,
+         "memotool: -n \"\": COUNT must be a whole number from 0 to 10000\n",
+         kKept},
+        {"size not a number",
+         {"-s12x"},
+         source,
+         kExitBadParameter,
+         "memotool: -s 12x: SIZE must be a whole number from 0 to 200\n",
+         kKept},
+        {"count above 10000",
+         {"-n", "10001"},
+         source,
+         kExitBadParameter,
+         "memotool: -n 10001: COUNT lies outside 0 to 10000\n",
+         kKept},
+        {"negative count",
+         {"-n", "-1"},
+         source,
+         kExitBadParameter,
+         "-n -1: COUNT lies outside 0 to 10000",
+         kKept},
+        {"long option",
+         {"--count=20000"},
+         source,
+         kExitBadParameter,
+         "memotool: --count 20000: COUNT lies outside 0 to 10000\n",
+         kKept},
+        {"size above 200",
+         {"-s", "201"},
+         source,
+         kExitBadParameter,
+         "memotool: -s 201: SIZE lies outside 0 to 200\n",
+         kKept},
+        {"differences above 1000",
+         {"-d", "1001"},
+         source,
+         kExitBadParameter,
+         "memotool: -d 1001: DIFFERENCES lies outside 0 to 1000\n",
+         kKept},
+        {"count beyond int",
+         {"-n", "99999999999"},
+         source,
+         kExitBadParameter,
+         "memotool: -n 99999999999: COUNT lies outside 0 to 10000\n",
+         kKept},
+        {"source too short",
+         {},
+         std::string(23999, 'x'),
+         kExitSourceUnusable,
+         "memotool: random.dat: too short: it holds 23999 characters, and 200 memos of 120 "
+         "characters need 24000.\n",
          kEmptied},
         {"no source", {}, "-", kExitSourceUnusable, "random.dat", kEmptied},
-        {"source is a folder", {"--source", root_.string()}, source, kExitSourceUnusable, root_.string(),
+        {"source is a folder",
+         {"--source", root_.string()},
+         source,
+         kExitSourceUnusable,
+         root_.string(),
          kEmptied},
-        {"unknown option", {"--frobnicate"}, source, kExitTrouble,
-         "memotool: --frobnicate: unknown option for generate\nusage: memotool", kKept},
+        {"unknown option",
+         {"--frobnicate"},
+         source,
+         kExitTrouble,
+         "memotool: --frobnicate: unknown option for generate\nusage: memotool",
+         kKept},
         {"a file name", {"extra"}, source, kExitTrouble, "takes no file names", kKept},
-        {"option without its value", {"--out"}, source, kExitTrouble, "--out: needs a value", kKept},
-        {"out in a missing folder", {"--out", (root_ / "nowhere" / "x.dat").string()}, source, kExitTrouble,
-         "nowhere", kWritten},
+        {"option without its value",
+         {"--out"},
+         source,
+         kExitTrouble,
+         "--out: needs a value",
+         kKept},
+        {"out in a missing folder",
+         {"--out", (root_ / "nowhere" / "x.dat").string()},
+         source,
+         kExitTrouble,
+         "nowhere",
+         kWritten},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -318,9 +393,15 @@ TEST_F(MemoToolProcess, GenerateRefusalsLeaveTheDatabaseAsItWas) {
         for (const fs::path& log : {memoLog_, idLog_}) {
             const std::string now = ReadFile(log);
             switch (c.logs) {
-                case kKept: EXPECT_EQ(now, oldLog); break;
-                case kEmptied: EXPECT_EQ(now, ""); break;
-                case kWritten: EXPECT_TRUE(now != oldLog && !now.empty()); break;
+            case kKept:
+                EXPECT_EQ(now, oldLog);
+                break;
+            case kEmptied:
+                EXPECT_EQ(now, "");
+                break;
+            case kWritten:
+                EXPECT_TRUE(now != oldLog && !now.empty());
+                break;
             }
         }
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
@@ -345,7 +426,8 @@ TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
         SCOPED_TRACE(c.label);
         const Outcome run = Run(c.args, 2048);
         EXPECT_EQ(run.status, kExitTrouble);
-        EXPECT_NE(run.err.find(database_.string() + ": cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(database_.string() + ": cannot write"), std::string::npos)
+            << run.err;
         EXPECT_TRUE(ReadFile(database_) == old);
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
     }
@@ -358,8 +440,9 @@ TEST_F(MemoToolProcess, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
 // "trouble", and a drive C: folder that is not there is named.
 TEST_F(MemoToolProcess, GenerateStatusesTellWhatWasSaved) {
     const auto shell = [&](const std::string& line) {
-        const std::string command = "cd '" + work_.string() + "' && QUILLET_DRIVE_C='" + driveC_.string() +
-                                    "' " + line + " 2> '" + (root_ / "err").string() + "'";
+        const std::string command = "cd '" + work_.string() + "' && QUILLET_DRIVE_C='" +
+                                    driveC_.string() + "' " + line + " 2> '" +
+                                    (root_ / "err").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -367,7 +450,8 @@ TEST_F(MemoToolProcess, GenerateStatusesTellWhatWasSaved) {
 
     // Saved, but the report line met a full disk.
     EXPECT_EQ(shell(tool + " generate -n 5 -s 3 > /dev/full"), kExitSavedNotReported);
-    EXPECT_EQ(ReadFile(root_ / "err"), "memotool: standard output: cannot write: No space left on device\n");
+    EXPECT_EQ(ReadFile(root_ / "err"),
+              "memotool: standard output: cannot write: No space left on device\n");
     const Expected expected = WindowRun({5, 3, 0});
     EXPECT_TRUE(ReadFile(database_) == expected.database);
     EXPECT_TRUE(ReadFile(memoLog_) == expected.memoLog);
@@ -378,23 +462,26 @@ TEST_F(MemoToolProcess, AMissingDriveCFolderIsNamedWithHowToSetIt) {
     fs::remove_all(driveC_);
     const Outcome generate = Run({"generate", "-n", "1", "-s", "1"});
     EXPECT_EQ(generate.status, kExitTrouble);
-    const std::string hint = driveC_.string() + ": no such folder (drive C: is the folder QUILLET_DRIVE_C names, " +
-                             driveC_.string() + "); create it with mkdir -p, or set QUILLET_DRIVE_C";
+    const std::string hint =
+        driveC_.string() + ": no such folder (drive C: is the folder QUILLET_DRIVE_C names, " +
+        driveC_.string() + "); create it with mkdir -p, or set QUILLET_DRIVE_C";
     EXPECT_NE(generate.err.find("memotool: " + hint), std::string::npos) << generate.err;
 
     // The handheld user's folder missing on an existing drive C:.
     fs::create_directories(driveC_);
     const Outcome save = Run({"generate", "-n", "1", "-s", "1"});
     EXPECT_EQ(save.status, kExitTrouble);
-    EXPECT_NE(save.err.find("memotool: " + (driveC_ / "Palm/UserA/ostrel").string() + ": no such folder"),
-              std::string::npos)
+    EXPECT_NE(
+        save.err.find("memotool: " + (driveC_ / "Palm/UserA/ostrel").string() + ": no such folder"),
+        std::string::npos)
         << save.err;
     const Outcome check = Run({"check", "C:\\Palm\\UserA\\ostrel\\Ostrel.dat"});
     EXPECT_EQ(check.status, kExitTrouble);
     EXPECT_NE(check.err.find("no such folder"), std::string::npos) << check.err;
     // A path given outside drive C: gets no such hint.
     const Outcome elsewhere = Run({"check", (root_ / "none" / "x.dat").string()});
-    EXPECT_EQ(elsewhere.err, "memotool: " + (root_ / "none" / "x.dat").string() + ": no such file\n");
+    EXPECT_EQ(elsewhere.err,
+              "memotool: " + (root_ / "none" / "x.dat").string() + ": no such file\n");
 }
 #endif
 
@@ -418,14 +505,15 @@ TEST_F(MemoToolProcess, DumpShowsOneEscapedLinePerMemo) {
     EXPECT_EQ(tsv.out, "number\tidentifier\tlength\ttext\n" + text.out);
     const Outcome json = Run({"dump", "--format=json", file.string()});
     EXPECT_EQ(json.status, kExitOk);
-    EXPECT_EQ(json.out,
-              "{\"count\":3,\"memos\":[\n"
-              "{\"number\":1,\"identifier\":25090,\"length\":3,\"text\":\"abc\",\"hex\":\"616263\"},\n"
-              "{\"number\":2,\"identifier\":151,\"length\":0,\"text\":\"\",\"hex\":\"\"},\n"
-              "{\"number\":3,\"identifier\":-2,\"length\":21,\"text\":"
-              "\"line\\r\\nnext\\tcol\\\\ \\u0001\\u007f\xe2\x82\xac\xc3\xa9\xc3\xbf\","
-              "\"hex\":\"6c696e650d0a6e65787409636f6c5c20017f80e9ff\"}\n"
-              "]}\n");
+    EXPECT_EQ(
+        json.out,
+        "{\"count\":3,\"memos\":[\n"
+        "{\"number\":1,\"identifier\":25090,\"length\":3,\"text\":\"abc\",\"hex\":\"616263\"},\n"
+        "{\"number\":2,\"identifier\":151,\"length\":0,\"text\":\"\",\"hex\":\"\"},\n"
+        "{\"number\":3,\"identifier\":-2,\"length\":21,\"text\":"
+        "\"line\\r\\nnext\\tcol\\\\ \\u0001\\u007f\xe2\x82\xac\xc3\xa9\xc3\xbf\","
+        "\"hex\":\"6c696e650d0a6e65787409636f6c5c20017f80e9ff\"}\n"
+        "]}\n");
 }
 
 TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
@@ -434,11 +522,13 @@ TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
     Memos full;
     for (int i = 0; i < MAX_MEMOS; ++i) {
         std::string text;
-        for (int k = 0; k < i % 301; ++k) text.push_back(static_cast<char>(1 + (i * 7 + k * 13) % 255));
+        for (int k = 0; k < i % 301; ++k)
+            text.push_back(static_cast<char>(1 + (i * 7 + k * 13) % 255));
         full.Add(text);
     }
     Memos odd;
-    for (const int id : {0, 150, 32599, 32767, -1, -32768, 2595}) odd.Add("MEMO#0000    ", id);
+    for (const int id : {0, 150, 32599, 32767, -1, -32768, 2595})
+        odd.Add("MEMO#0000    ", id);
     struct Case {
         const char* label;
         const Memos& memos;
@@ -469,11 +559,12 @@ TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
 #ifndef _WIN32  // a POSIX shell pipeline
 TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
     Memos memos;
-    for (const char* text : {"one", "two\r\n", "three"}) memos.Add(text);
+    for (const char* text : {"one", "two\r\n", "three"})
+        memos.Add(text);
     const std::string original = memos.Saved(root_ / "a.dat");
     const std::string tool = MEMOTOOL_BINARY;
-    const std::string shell = tool + " dump '" + (root_ / "a.dat").string() + "' | grep -v two | " + tool +
-                              " create - '" + (root_ / "b.dat").string() + "'";
+    const std::string shell = tool + " dump '" + (root_ / "a.dat").string() + "' | grep -v two | " +
+                              tool + " create - '" + (root_ / "b.dat").string() + "'";
     ASSERT_EQ(std::system(shell.c_str()), 0);
     Memos expected;
     expected.Add("one");
@@ -484,7 +575,8 @@ TEST_F(MemoToolProcess, CreateReadsAListingFromAPipe) {
 
 TEST_F(MemoToolProcess, CreateComputesIdentifiersUnlessToldToKeepThem) {
     WriteFile(root_ / "listing.txt", "1\t0\t3\tabc\n2\t2595\t13\tMEMO#0000    \n");
-    const Outcome run = Run({"create", (root_ / "listing.txt").string(), (root_ / "out.dat").string()});
+    const Outcome run =
+        Run({"create", (root_ / "listing.txt").string(), (root_ / "out.dat").string()});
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.err, "memotool: " + (root_ / "listing.txt").string() +
                            ": 1 listed identifier differs from its text and was computed anew; "
@@ -505,28 +597,65 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
         std::string reason;  // after "memotool: <listing>: "
     };
     const std::vector<Case> cases = {
-        {"length disagrees", "1\t151\t3\tabc\n2\t151\t5\tabc\n", {}, kExitBadListing,
+        {"length disagrees",
+         "1\t151\t3\tabc\n2\t151\t5\tabc\n",
+         {},
+         kExitBadListing,
          "line 2: the length says 5 bytes, but the text has 3; nothing was written\n"},
-        {"no tabs", "1\t151\t3\tabc\nhello\n", {}, kExitBadListing,
+        {"no tabs",
+         "1\t151\t3\tabc\nhello\n",
+         {},
+         kExitBadListing,
          "line 2: expected NUMBER, IDENTIFIER, LENGTH and TEXT"},
-        {"bad json", "{\"memos\":[\n{\"text\":\"a\"},\n{\"text\":}\n]}", {}, kExitBadListing,
+        {"bad json",
+         "{\"memos\":[\n{\"text\":\"a\"},\n{\"text\":}\n]}",
+         {},
+         kExitBadListing,
          "line 3: expected a string, found \"}\""},
-        {"keep-ids without identifiers", "[{\"text\":\"a\",\"identifier\":5},\n{\"hex\":\"62\"}]",
-         {"--keep-ids"}, kExitBadListing, "line 2: --keep-ids needs an identifier for every memo"},
-        {"keep-ids with an identifier left out", "1\t151\t\ta\n2\t\t\tb\n", {"--keep-ids"}, kExitBadListing,
+        {"keep-ids without identifiers",
+         "[{\"text\":\"a\",\"identifier\":5},\n{\"hex\":\"62\"}]",
+         {"--keep-ids"},
+         kExitBadListing,
          "line 2: --keep-ids needs an identifier for every memo"},
-        {"empty listing", "", {}, kExitBadListing,
-         "the listing holds no memos; nothing was written (--allow-empty makes an empty database)\n"},
-        {"tsv header alone", "number\tidentifier\tlength\ttext\n", {}, kExitBadListing,
+        {"keep-ids with an identifier left out",
+         "1\t151\t\ta\n2\t\t\tb\n",
+         {"--keep-ids"},
+         kExitBadListing,
+         "line 2: --keep-ids needs an identifier for every memo"},
+        {"empty listing",
+         "",
+         {},
+         kExitBadListing,
+         "the listing holds no memos; nothing was written (--allow-empty makes an empty "
+         "database)\n"},
+        {"tsv header alone",
+         "number\tidentifier\tlength\ttext\n",
+         {},
+         kExitBadListing,
          "the listing holds no memos"},
-        {"json without memos", "{\"count\": 0, \"memos\": []}", {}, kExitBadListing, "the listing holds no memos"},
-        {"UTF-8 typed into the text format", "1\t\t\tCaf\xC3\xA9\n", {}, kExitBadListing,
-         "line 1: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json format"},
-        {"a line longer than any memo's", std::string(kMaxListingLine + 1, 'a'), {}, kExitBadListing,
-         "line 1: the line runs on for more than 131100 bytes, more than any memo's line can; is this a "
+        {"json without memos",
+         "{\"count\": 0, \"memos\": []}",
+         {},
+         kExitBadListing,
+         "the listing holds no memos"},
+        {"UTF-8 typed into the text format",
+         "1\t\t\tCaf\xC3\xA9\n",
+         {},
+         kExitBadListing,
+         "line 1: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json "
+         "format"},
+        {"a line longer than any memo's",
+         std::string(kMaxListingLine + 1, 'a'),
+         {},
+         kExitBadListing,
+         "line 1: the line runs on for more than 131100 bytes, more than any memo's line can; is "
+         "this a "
          "listing?; nothing was written\n"},
-        {"a json string longer than any memo's", "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'), {},
-         kExitBadListing, "line 1: a string runs on for more than 196634 bytes"},
+        {"a json string longer than any memo's",
+         "[{\"text\": \"" + std::string(kMaxJsonString + 1, 'a'),
+         {},
+         kExitBadListing,
+         "line 1: a string runs on for more than 196634 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -538,7 +667,8 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
         args.push_back("C:\\Palm\\UserA\\ostrel\\Ostrel.dat");
         const Outcome run = Run(args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err.rfind("memotool: " + (root_ / "listing").string() + ": " + c.reason, 0), 0u)
+        EXPECT_EQ(run.err.rfind("memotool: " + (root_ / "listing").string() + ": " + c.reason, 0),
+                  0u)
             << run.err;
         EXPECT_TRUE(ReadFile(database_) == old);
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
@@ -553,7 +683,10 @@ TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
         std::vector<std::string> texts;
     };
     const std::vector<Case> cases = {
-        {"lengths and identifiers left out", "1\t\t\tCaf\\xe9\n2\t151\t\tb\\tc\n", {}, {"Caf\xE9", "b\tc"}},
+        {"lengths and identifiers left out",
+         "1\t\t\tCaf\\xe9\n2\t151\t\tb\\tc\n",
+         {},
+         {"Caf\xE9", "b\tc"}},
         {"a length given and right", "1\t\t4\tCaf\\xE9\n", {}, {"Caf\xE9"}},
         {"an empty listing allowed", "", {"--allow-empty"}, {}},
         {"an empty json listing allowed", "[]", {"--allow-empty"}, {}},
@@ -568,7 +701,8 @@ TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
         const Outcome run = Run(args);
         EXPECT_EQ(run.status, kExitOk) << run.err;
         Memos expected;
-        for (const std::string& text : c.texts) expected.Add(text);
+        for (const std::string& text : c.texts)
+            expected.Add(text);
         EXPECT_TRUE(ReadFile(root_ / "out.dat") == expected.Saved(root_ / "expected.dat"));
     }
 }
@@ -589,19 +723,22 @@ TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
 // under them.)
 TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
 #ifdef MEMOTOOL_TEST_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
+    GTEST_SKIP()
+        << "the address sanitizer reserves more address space than the limit this test sets";
 #endif
     const fs::path file = root_ / "claims.dat";
     std::string bytes = Bytes({0x10, 0x27});  // 10,000
     const int offset = 2 + 8 * 10000;
     for (int i = 0; i < 10000; ++i) {
-        bytes += Bytes({0x97, 0x00, 0xFF, 0x7F, offset & 0xFF, (offset >> 8) & 0xFF, offset >> 16, 0});
+        bytes +=
+            Bytes({0x97, 0x00, 0xFF, 0x7F, offset & 0xFF, (offset >> 8) & 0xFF, offset >> 16, 0});
     }
     bytes += std::string(32767, 'A') + '\0';
     WriteFile(file, bytes);
     const auto limited = [&](const std::string& line) {
-        const std::string command = "ulimit -v 65536 && exec '" + std::string(MEMOTOOL_BINARY) + "' " + line +
-                                    " > /dev/null 2> '" + (root_ / "err").string() + "'";
+        const std::string command = "ulimit -v 65536 && exec '" + std::string(MEMOTOOL_BINARY) +
+                                    "' " + line + " > /dev/null 2> '" + (root_ / "err").string() +
+                                    "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -647,27 +784,42 @@ TEST_F(MemoToolProcess, CheckTellsSoundDamagedAndUnreadable) {
          at + "warning: memo 1 has the identifier 256, but its text gives 25090\n" + at +
              "2 memos, sound; 1 identifier does not match the text\n",
          ""},
-        {"empty file", "", kExitDamaged, at + "damaged: the file is empty\n" + at +
-                                              "0 memos before the damage are readable\n", ""},
+        {"empty file", "", kExitDamaged,
+         at + "damaged: the file is empty\n" + at + "0 memos before the damage are readable\n", ""},
         {"negative count", Bytes({0xFF, 0xFF}), kExitDamaged,
          at + "damaged: the memo count is -1; a file holds 0 to 10000\n" + at +
-             "0 memos before the damage are readable\n", ""},
+             "0 memos before the damage are readable\n",
+         ""},
         {"length with its top bit set", Patched(kExample, 12, Bytes({0x00, 0x80})), kExitDamaged,
          at + "damaged: index record 2 of 2: text length 0x8000 has its top bit set\n" + at +
-             "1 memo before the damage is readable\n", ""},
-        {"length that disagrees with its text", Bytes({1, 0, 0x97, 0, 3, 0, 10, 0, 0, 0, 0, 0, 0, 0}),
+             "1 memo before the damage is readable\n",
+         ""},
+        {"length that disagrees with its text",
+         Bytes({1, 0, 0x97, 0, 3, 0, 10, 0, 0, 0, 0, 0, 0, 0}), kExitDamaged,
+         at +
+             "damaged: index record 1 of 1: the length says 3 bytes, but the text at offset 10 "
+             "ends after 0 "
+             "(a NUL)\n" +
+             at + "0 memos before the damage are readable\n",
+         ""},
+        {"second memo shorter than its length", Patched(kExample, 12, Bytes({0x01})) + '\0',
          kExitDamaged,
-         at + "damaged: index record 1 of 1: the length says 3 bytes, but the text at offset 10 ends after 0 "
-              "(a NUL)\n" + at + "0 memos before the damage are readable\n", ""},
-        {"second memo shorter than its length", Patched(kExample, 12, Bytes({0x01})) + '\0', kExitDamaged,
-         at + "damaged: index record 2 of 2: the length says 1 bytes, but the text at offset 22 ends after 0 "
-              "(a NUL)\n" + at + "1 memo before the damage is readable\n", ""},
+         at +
+             "damaged: index record 2 of 2: the length says 1 bytes, but the text at offset 22 "
+             "ends after 0 "
+             "(a NUL)\n" +
+             at + "1 memo before the damage is readable\n",
+         ""},
         {"text without its NUL", Patched(kExample, 21, "d"), kExitDamaged,
-         at + "damaged: index record 1 of 2: text at offset 18 has no NUL after its 3 bytes\n" + at +
-             "0 memos before the damage are readable\n", ""},
+         at + "damaged: index record 1 of 2: text at offset 18 has no NUL after its 3 bytes\n" +
+             at + "0 memos before the damage are readable\n",
+         ""},
         {"count larger than the index", Patched(kExample, 0, Bytes({0x03})), kExitDamaged,
-         at + "damaged: the file ends inside the index, at index record 3 of 3 (the file has 23 bytes)\n" +
-             at + "2 memos before the damage are readable\n", ""},
+         at +
+             "damaged: the file ends inside the index, at index record 3 of 3 (the file has 23 "
+             "bytes)\n" +
+             at + "2 memos before the damage are readable\n",
+         ""},
         {"no file", "-", kExitTrouble, "", "memotool: " + at + "no such file\n"},
     };
     for (const Case& c : cases) {
@@ -719,8 +871,8 @@ TEST_F(MemoToolProcess, DumpOfADamagedFileListsTheMemosBeforeTheDamage) {
     EXPECT_EQ(text.out, "1\t25090\t3\tabc\n");
     EXPECT_EQ(text.err, "memotool: " + file.string() +
                             ": index record 2 of 2: text length 0x8000 has its top bit set\n"
-                            "memotool: " + file.string() +
-                            ": damaged; the memo before the damage is listed\n");
+                            "memotool: " +
+                            file.string() + ": damaged; the memo before the damage is listed\n");
     // The json listing stays whole, so it can still be read back.
     const Outcome json = Run({"dump", "-f", "json", file.string()});
     EXPECT_EQ(json.status, kExitDamaged);
@@ -742,7 +894,8 @@ TEST_F(MemoToolProcess, OutputThatCannotBeWrittenIsTrouble) {
         const int status = std::system(shell.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), kExitTrouble);
-        EXPECT_EQ(ReadFile(root_ / "err"), "memotool: standard output: cannot write: No space left on device\n");
+        EXPECT_EQ(ReadFile(root_ / "err"),
+                  "memotool: standard output: cannot write: No space left on device\n");
     }
 }
 #endif
@@ -753,7 +906,8 @@ TEST_F(MemoToolProcess, OutputThatCannotBeWrittenIsTrouble) {
 TEST_F(MemoToolProcess, DiffComparesMemosAsTextsWithIdentifiers) {
     auto file = [&](const char* name, std::vector<std::pair<std::string, int>> memos) {
         Memos m;
-        for (const auto& [text, id] : memos) id < 0 ? m.Add(text) : m.Add(text, id);
+        for (const auto& [text, id] : memos)
+            id < 0 ? m.Add(text) : m.Add(text, id);
         m.Saved(root_ / name);
         return (root_ / name).string();
     };
@@ -765,19 +919,29 @@ TEST_F(MemoToolProcess, DiffComparesMemosAsTextsWithIdentifiers) {
         std::string out;
     };
     const std::vector<Case> cases = {
-        {"same", file("same.dat", {{"one", -1}, {"two", -1}, {"three", -1}}), kExitOk, "same: 3 memos\n"},
+        {"same", file("same.dat", {{"one", -1}, {"two", -1}, {"three", -1}}), kExitOk,
+         "same: 3 memos\n"},
         {"reordered", file("reordered.dat", {{"three", -1}, {"one", -1}, {"two", -1}}), kExitOk,
          "same: 3 memos, in another order\n"},
-        {"one changed", file("changed.dat", {{"one", -1}, {"TWO", -1}, {"three", -1}}), kExitDifferent,
-         "< 2\t30491\t3\ttwo\n> 2\t22299\t3\tTWO\n1 changed, 0 only in A, 0 only in B (A has 3 memos, B has 3 memos)\n"},
+        {"one changed", file("changed.dat", {{"one", -1}, {"TWO", -1}, {"three", -1}}),
+         kExitDifferent,
+         "< 2\t30491\t3\ttwo\n> 2\t22299\t3\tTWO\n1 changed, 0 only in A, 0 only in B (A has 3 "
+         "memos, B has 3 memos)\n"},
         {"one missing", file("missing.dat", {{"one", -1}, {"three", -1}}), kExitDifferent,
-         "< 2\t30491\t3\ttwo\n0 changed, 1 only in A, 0 only in B (A has 3 memos, B has 2 memos)\n"},
-        {"one extra at the end", file("extra.dat", {{"one", -1}, {"two", -1}, {"three", -1}, {"four", -1}}),
-         kExitDifferent, "> 4\t7443\t4\tfour\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 memos)\n"},
+         "< 2\t30491\t3\ttwo\n0 changed, 1 only in A, 0 only in B (A has 3 memos, B has 2 "
+         "memos)\n"},
+        {"one extra at the end",
+         file("extra.dat", {{"one", -1}, {"two", -1}, {"three", -1}, {"four", -1}}), kExitDifferent,
+         "> 4\t7443\t4\tfour\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 "
+         "memos)\n"},
         {"same text, other identifier", file("id.dat", {{"one", -1}, {"two", 5}, {"three", -1}}),
-         kExitDifferent, "< 2\t30491\t3\ttwo\n> 2\t5\t3\ttwo\n1 changed, 0 only in A, 0 only in B (A has 3 memos, B has 3 memos)\n"},
+         kExitDifferent,
+         "< 2\t30491\t3\ttwo\n> 2\t5\t3\ttwo\n1 changed, 0 only in A, 0 only in B (A has 3 memos, "
+         "B has 3 memos)\n"},
         {"a memo twice", file("twice.dat", {{"one", -1}, {"two", -1}, {"three", -1}, {"one", -1}}),
-         kExitDifferent, "> 4\t28170\t3\tone\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 memos)\n"},
+         kExitDifferent,
+         "> 4\t28170\t3\tone\n0 changed, 0 only in A, 1 only in B (A has 3 memos, B has 4 "
+         "memos)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -791,11 +955,14 @@ TEST_F(MemoToolProcess, DiffComparesMemosAsTextsWithIdentifiers) {
 TEST_F(MemoToolProcess, DiffOfADamagedOrMissingFileIsTrouble) {
     WriteFile(root_ / "a.dat", kExample);
     WriteFile(root_ / "damaged.dat", Patched(kExample, 21, "d"));
-    const Outcome damaged = Run({"diff", (root_ / "a.dat").string(), (root_ / "damaged.dat").string()});
+    const Outcome damaged =
+        Run({"diff", (root_ / "a.dat").string(), (root_ / "damaged.dat").string()});
     EXPECT_EQ(damaged.status, kExitTrouble);
     EXPECT_EQ(damaged.out, "");
-    EXPECT_NE(damaged.err.find("damaged.dat: index record 1 of 2"), std::string::npos) << damaged.err;
-    const Outcome missing = Run({"diff", (root_ / "none.dat").string(), (root_ / "a.dat").string()});
+    EXPECT_NE(damaged.err.find("damaged.dat: index record 1 of 2"), std::string::npos)
+        << damaged.err;
+    const Outcome missing =
+        Run({"diff", (root_ / "none.dat").string(), (root_ / "a.dat").string()});
     EXPECT_EQ(missing.status, kExitTrouble);
     EXPECT_EQ(missing.err, "memotool: " + (root_ / "none.dat").string() + ": no such file\n");
 }
@@ -813,11 +980,17 @@ TEST_F(MemoToolProcess, HelpAndUsage) {
     const std::vector<Case> cases = {
         {{"--help"}, kExitOk, "usage: memotool COMMAND", ""},
         {{"dump", "--help"}, kExitOk, "create [--keep-ids] [--allow-empty] LISTING OUT", ""},
-        {{}, kExitTrouble, "", "memotool: no command given\nusage: memotool generate|dump|check|create|diff"},
+        {{},
+         kExitTrouble,
+         "",
+         "memotool: no command given\nusage: memotool generate|dump|check|create|diff"},
         {{"frob"}, kExitTrouble, "", "memotool: frob: unknown command\nusage:"},
         {{"dump"}, kExitTrouble, "", "memotool: dump: takes one file name, not 0\nusage:"},
         {{"diff", "a"}, kExitTrouble, "", "memotool: diff: takes two file names, not 1\n"},
-        {{"dump", "--format", "xml", "f"}, kExitTrouble, "", "--format xml: the formats are text, json and tsv"},
+        {{"dump", "--format", "xml", "f"},
+         kExitTrouble,
+         "",
+         "--format xml: the formats are text, json and tsv"},
         {{"check", "--keep-ids", "f"}, kExitTrouble, "", "--keep-ids: unknown option for check"},
     };
     for (const Case& c : cases) {

@@ -45,12 +45,14 @@ TEST_F(AccessibilityTest, TheListHasOneChildPerLineWithTheLinesText) {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
-    const std::vector<std::string> expected = {"first memo", "second  line", std::string(40, 'x') + "..."};
+    const std::vector<std::string> expected = {"first memo", "second  line",
+                                               std::string(40, 'x') + "..."};
     ASSERT_EQ(list->childCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < list->childCount(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(list->child(i), nullptr);
-        EXPECT_EQ(list->child(i)->text(QAccessible::Name).toStdString(), expected[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(list->child(i)->text(QAccessible::Name).toStdString(),
+                  expected[static_cast<std::size_t>(i)]);
     }
 
     // After a delete, one child fewer. (The text of a child asked for

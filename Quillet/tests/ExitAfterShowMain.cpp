@@ -37,9 +37,9 @@ void ReportWindow(const QWidget* window) {
     const QRect outer = window->frameGeometry();
     const QSize form = view->widget()->size();
     std::printf("available %d %d %d %d frame %d %d %d %d view %d %d form %d %d scrollbars %d %d\n",
-                area.x(), area.y(), area.width(), area.height(), outer.x(), outer.y(), outer.width(),
-                outer.height(), view->width(), view->height(), form.width(), form.height(),
-                view->horizontalScrollBar()->isVisible() ? 1 : 0,
+                area.x(), area.y(), area.width(), area.height(), outer.x(), outer.y(),
+                outer.width(), outer.height(), view->width(), view->height(), form.width(),
+                form.height(), view->horizontalScrollBar()->isVisible() ? 1 : 0,
                 view->verticalScrollBar()->isVisible() ? 1 : 0);
     std::fflush(stdout);
 }

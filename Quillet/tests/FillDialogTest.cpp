@@ -94,12 +94,12 @@ TEST_F(FillDialogTest, EachFieldIsCheckedInTurn) {
             Field(d, IDC_DIFFERENCES)->setText(c.diffs);
             ClickOk(d);
             ASSERT_NE(d.GetDialogWidget(), nullptr);
-            EXPECT_TRUE(d.GetDialogWidget()->isVisible());   // still open
+            EXPECT_TRUE(d.GetDialogWidget()->isVisible());  // still open
             QLineEdit* failing = Field(d, c.failing);
             EXPECT_EQ(d.GetDialogWidget()->focusWidget(), failing);
             EXPECT_EQ(failing->selectedText(), failing->text());
         });
-        EXPECT_EQ(dialog.DoModal(), IDCANCEL);   // left open by the script: cancelled
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);  // left open by the script: cancelled
         ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
         EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, c.message);
     }

@@ -40,7 +40,8 @@ std::string TipOver(AfxListBox* list, int index) {
 
 TEST_F(MemoTipTest, ALinesTooltipShowsTheMemosFirstFiveHundredBytes) {
     std::string longMemo;
-    for (int i = 0; longMemo.size() < 700; ++i) longMemo += "line " + std::to_string(i) + " <b>x</b>\r\n";
+    for (int i = 0; longMemo.size() < 700; ++i)
+        longMemo += "line " + std::to_string(i) + " <b>x</b>\r\n";
     const std::string shortMemo = "first\r\nsecond & <i>third</i>";
     SaveMemos({shortMemo, longMemo});
     ASSERT_EQ(View().m_memoList.GetCount(), 2);

@@ -20,7 +20,8 @@ public:
         savedDriveC_ = qgetenv("QUILLET_DRIVE_C");
         savedWorkDir_ = QDir::currentPath();
         const QString driveC = dir_.path() + "/drive_c";
-        if (!QDir().mkpath(driveC + "/Palm/UserA/ostrel") || !QDir().mkpath(WorkDir())) return false;
+        if (!QDir().mkpath(driveC + "/Palm/UserA/ostrel") || !QDir().mkpath(WorkDir()))
+            return false;
         qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
         SetDriveCFolderForTests(driveC.toLocal8Bit().toStdString());
         entered_ = true;

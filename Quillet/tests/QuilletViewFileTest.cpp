@@ -54,7 +54,7 @@ TEST_F(QuilletViewTest, LoadFileShowsOneLinePerMemoAndKeepsTheEditor) {
     SaveMemos({"x", "y", "z"});
     ClickLine(1);
     Type("typed");
-    for (int press = 0; press < 2; ++press) {   // twice: the list is cleared first
+    for (int press = 0; press < 2; ++press) {  // twice: the list is cleared first
         SCOPED_TRACE(press);
         Click(IDC_LOAD_FILE);
         EXPECT_EQ(View().m_memoCount, 2);
@@ -90,7 +90,8 @@ TEST_F(QuilletViewTest, SavedMemosLoadBackExactly) {
     View().ClearMemoList();
     Click(IDC_LOAD_FILE);
     EXPECT_EQ(Memos(), texts);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(SlotId(k), ComputeMemoId(texts[static_cast<std::size_t>(k)].c_str()));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(SlotId(k), ComputeMemoId(texts[static_cast<std::size_t>(k)].c_str()));
 }
 
 TEST_F(QuilletViewTest, LoadFileOfADamagedFileShowsTheDiagnosis) {
@@ -105,16 +106,23 @@ TEST_F(QuilletViewTest, LoadFileOfADamagedFileShowsTheDiagnosis) {
     const std::string threeCut = [] {
         auto table = std::make_unique<MemoTable>();
         int count = 0;
-        for (const char* text : {"one", "two", "three"}) AppendMemo(text, 1, count, *table);
+        for (const char* text : {"one", "two", "three"})
+            AppendMemo(text, 1, count, *table);
         WriteMemoFile(MemoFilePath().c_str(), count, *table);
         std::string bytes = ReadBytes(MemoFilePath());
         bytes.pop_back();
         return bytes;
     }();
     const Case cases[] = {
-        {"text without its NUL", threeCut, {"one", "two"}, "The 2 memos before the damage were loaded."},
+        {"text without its NUL",
+         threeCut,
+         {"one", "two"},
+         "The 2 memos before the damage were loaded."},
         {"second text cut", cut, {"abc"}, "The 1 memo before the damage was loaded."},
-        {"count too large", std::string("\x11\x27", 2) + kTwoMemoFile.substr(2), {}, "No memo was loaded."},
+        {"count too large",
+         std::string("\x11\x27", 2) + kTwoMemoFile.substr(2),
+         {},
+         "No memo was loaded."},
         {"empty file", "", {}, "No memo was loaded."},
     };
     for (const Case& c : cases) {
@@ -150,7 +158,7 @@ TEST_F(QuilletViewTest, AFailedSaveFileIsReportedAndKeepsTheOldFile) {
     EXPECT_NE(Messages()[0].find(MemoFile()), std::string::npos) << Messages()[0];
     EXPECT_NE(Messages()[0].find("40000 bytes long"), std::string::npos) << Messages()[0];
     EXPECT_EQ(ReadBytes(MemoFile()), kTwoMemoFile);
-    EXPECT_EQ(View().m_memoCount, 2);   // nothing in the view changes
+    EXPECT_EQ(View().m_memoCount, 2);  // nothing in the view changes
 
     // The handheld user's folder is missing: no file appears, and the reason
     // names the file and the missing folder, and claims no old file.
@@ -192,7 +200,8 @@ TEST_F(QuilletViewTest, SaveFileWhoseFolderSyncFailsSaysTheMemosMayNotBeOnDiskYe
     EXPECT_EQ(ReadBytes(MemoFile()), kTwoMemoFile);
     ASSERT_EQ(Messages().size(), 1u);
     const std::string message = Messages()[0];
-    EXPECT_EQ(message.rfind("Save File saved the memos, but they may not be on disk yet.\n\n", 0), 0u)
+    EXPECT_EQ(message.rfind("Save File saved the memos, but they may not be on disk yet.\n\n", 0),
+              0u)
         << message;
     EXPECT_NE(message.find(MemoFile()), std::string::npos) << message;
     EXPECT_NE(message.find("could not be synced"), std::string::npos) << message;
@@ -214,14 +223,14 @@ TEST_F(QuilletViewTest, SaveFileWhoseFolderSyncFailsSaysTheMemosMayNotBeOnDiskYe
 TEST_F(QuilletViewTest, MessagesNamePathsOutsideAsciiAsTheSystemSpellsThem) {
     const std::string driveC = sandbox_.Path().toStdString() + "/zo\u00EB/drive_c";
     std::filesystem::create_directories(driveC + "/Palm/UserA/ostrel");
-    SetDriveCFolderForTests(driveC);   // the sandbox puts it back
+    SetDriveCFolderForTests(driveC);  // the sandbox puts it back
     const std::string memoFile = MemoFilePath();
     ASSERT_EQ(memoFile.rfind(driveC, 0), 0u) << memoFile;
 
-    WriteBytes(memoFile, "");   // damaged: Load File names the file
+    WriteBytes(memoFile, "");  // damaged: Load File names the file
     Click(IDC_LOAD_FILE);
     std::filesystem::remove(memoFile);
-    std::filesystem::create_directory(memoFile);   // in the way: Save File names it
+    std::filesystem::create_directory(memoFile);  // in the way: Save File names it
     Click(IDC_SAVE_FILE);
 
     ASSERT_EQ(Messages().size(), 2u);

@@ -113,7 +113,7 @@ TEST_F(FillInDataTest, TheDefaultsGenerate200MemosOf133Characters) {
     EXPECT_FALSE(HasText(200));
     EXPECT_EQ(View().m_memoList.GetCount(), 200);
     EXPECT_EQ(View().m_editIndex, -1);
-    EXPECT_EQ(EditorText(), before_.editor);   // the editor is left as it was
+    EXPECT_EQ(EditorText(), before_.editor);  // the editor is left as it was
     EXPECT_EQ(MemoLog(), memoLog);
     EXPECT_EQ(IdLog(), idLog);
     EXPECT_TRUE(Messages().empty());
@@ -139,7 +139,7 @@ TEST_F(FillInDataTest, DifferencesLeaveOutAWindowOfMemos) {
     EXPECT_EQ(SlotText(189), MemoText(189, source_, 10));
     EXPECT_EQ(SlotText(190), MemoText(195, source_, 10));
     EXPECT_EQ(SlotText(194), MemoText(199, source_, 10));
-    EXPECT_EQ(Lines()[190], MemoText(195, source_, 10));   // 23 characters: shown whole
+    EXPECT_EQ(Lines()[190], MemoText(195, source_, 10));  // 23 characters: shown whole
     std::string numbers;
     for (int i = 0; i < 200; ++i) {
         if (i < 190 || i >= 195) {
@@ -233,7 +233,7 @@ TEST_F(FillInDataTest, AMissingSourceIsReportedAndNoDialogShows) {
         AnswerDialog("", "", "");
         Click(IDC_FILL_IN_DATA);
         EXPECT_EQ(dialogsShown_, 0);
-        AfxTest::TakeDialogScript();   // the answer nobody asked for
+        AfxTest::TakeDialogScript();  // the answer nobody asked for
         ASSERT_EQ(Messages().size(), 1u);
         const std::string expected = (work / RANDOM_SOURCE_FILE).string() + ": cannot open";
         EXPECT_NE(Messages()[0].find(expected), std::string::npos) << Messages()[0];
@@ -243,7 +243,7 @@ TEST_F(FillInDataTest, AMissingSourceIsReportedAndNoDialogShows) {
 
 TEST_F(FillInDataTest, ALogThatCannotBeCreatedIsReported) {
     UseSource(24000);
-    std::filesystem::create_directory(DriveCFile("memoout.txt"));   // a folder in its way
+    std::filesystem::create_directory(DriveCFile("memoout.txt"));  // a folder in its way
     AnswerDialog("", "", "");
     Click(IDC_FILL_IN_DATA);
     EXPECT_EQ(dialogsShown_, 0);
@@ -251,7 +251,8 @@ TEST_F(FillInDataTest, ALogThatCannotBeCreatedIsReported) {
     ASSERT_EQ(Messages().size(), 1u);
     // The log's path as the system spells it ("\" on Windows); the reason's
     // words are the system's.
-    const std::string log = std::filesystem::path(DriveCFile("memoout.txt")).make_preferred().string();
+    const std::string log =
+        std::filesystem::path(DriveCFile("memoout.txt")).make_preferred().string();
     EXPECT_NE(Messages()[0].find(log), std::string::npos) << Messages()[0];
     EXPECT_TRUE(Snapshot() == before_);
 }
@@ -266,7 +267,7 @@ TEST_F(FillInDataTest, ALogWriteThatFailsIsReportedAfterTheRun) {
         const FileSizeLimit full(64);
         Click(IDC_FILL_IN_DATA);
     }
-    EXPECT_EQ(View().m_memoCount, 10);   // the memos themselves are fine
+    EXPECT_EQ(View().m_memoCount, 10);  // the memos themselves are fine
     EXPECT_EQ(Lines().size(), 10u);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("logs"), std::string::npos) << Messages()[0];
@@ -277,7 +278,9 @@ TEST_F(FillInDataTest, ALogWriteThatFailsIsReportedAfterTheRun) {
 TEST_F(FillInDataTest, AnInvalidFieldKeepsTheDialogOpenUntilTheValuesAreValid) {
     UseSource(1000);
     AfxTest::AnswerNextDialog([](CDialog& dialog) {
-        auto ok = [&] { QTest::mouseClick(dialog.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton); };
+        auto ok = [&] {
+            QTest::mouseClick(dialog.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton);
+        };
         dialog.GetDlgItem(IDC_MEMO_COUNT)->SetWindowText("");
         ok();
         dialog.GetDlgItem(IDC_MEMO_COUNT)->SetWindowText("20");
@@ -288,9 +291,9 @@ TEST_F(FillInDataTest, AnInvalidFieldKeepsTheDialogOpenUntilTheValuesAreValid) {
         ok();
     });
     Click(IDC_FILL_IN_DATA);
-    EXPECT_EQ(Messages(), (Strings{"Please enter an integer.",
-                                   "Please enter an integer between 0 and 1000."}));
-    ASSERT_EQ(View().m_memoCount, 18);   // memos 16 and 17 of 20 left out
+    EXPECT_EQ(Messages(),
+              (Strings{"Please enter an integer.", "Please enter an integer between 0 and 1000."}));
+    ASSERT_EQ(View().m_memoCount, 18);  // memos 16 and 17 of 20 left out
     EXPECT_EQ(SlotText(16), MemoText(18, source_, 30));
 }
 

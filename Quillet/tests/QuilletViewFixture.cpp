@@ -18,7 +18,9 @@
 namespace {
 
 CWnd* g_mainFrame = nullptr;
-CWnd* MainFrame() { return g_mainFrame; }
+CWnd* MainFrame() {
+    return g_mainFrame;
+}
 
 }  // namespace
 
@@ -39,7 +41,7 @@ void QuilletViewTest::SetUp() {
     AfxSetModalHooks(&MainFrame, nullptr);
     ASSERT_TRUE(view_->CreateView(&frame_));
     window_.setCentralWidget(view_->GetSafeHwnd());
-    window_.resize(1400, 1000);   // larger than the form: the initial update shrinks it
+    window_.resize(1400, 1000);  // larger than the form: the initial update shrinks it
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     view_->OnInitialUpdate();
@@ -54,7 +56,8 @@ void QuilletViewTest::TearDown() {
     EXPECT_FALSE(AfxTest::TakeDialogScript().has_value()) << "a dialog script was not used";
     while (AfxTest::TakeDialogScript()) {
     }
-    EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value()) << "a message box answer was not used";
+    EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value())
+        << "a message box answer was not used";
     while (AfxTest::TakeMessageBoxAnswer()) {
     }
     sandbox_.Leave();
@@ -142,7 +145,8 @@ int QuilletViewTest::SlotId(int k) const {
 
 std::vector<std::string> QuilletViewTest::Memos() const {
     std::vector<std::string> memos;
-    for (int k = 0; k < view_->m_memoCount; ++k) memos.push_back(SlotText(k));
+    for (int k = 0; k < view_->m_memoCount; ++k)
+        memos.push_back(SlotText(k));
     return memos;
 }
 

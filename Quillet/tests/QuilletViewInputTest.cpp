@@ -20,7 +20,10 @@ using Strings = std::vector<std::string>;
 // Typed by a user whose keyboard has letters the handheld's code page lacks.
 const QString kMixed = QString::fromUtf8("caf\u00E9 \u20AC5 \u0141\u00F3d\u017A");
 // The same as code page 1252 keeps it: each missing letter a '?'.
-const std::string kMixedStored = "caf\xE9 \x80" "5 ?\xF3" "d?";
+const std::string kMixedStored =
+    "caf\xE9 \x80"
+    "5 ?\xF3"
+    "d?";
 
 // Types text into the editor key by key, each key event carrying one
 // character, as a keyboard with these letters sends them.
@@ -34,22 +37,27 @@ TEST_F(QuilletViewTest, SaveMemoAsksBeforeStoringCharactersTheCodePageLacks) {
     struct Case {
         const char* name;
         QString typed;
-        int answer;              // 0: the default button
+        int answer;  // 0: the default button
         bool asked;
-        Strings memos;           // after Save Memo
+        Strings memos;  // after Save Memo
         QString editorAfter;
     };
     const Case cases[] = {
         {"the default goes back to the editor", kMixed, 0, true, {}, kMixed},
         {"No goes back to the editor", kMixed, IDNO, true, {}, kMixed},
         {"Yes stores them as '?'", kMixed, IDYES, true, {kMixedStored}, ""},
-        {"every character fits: nothing asked", QString::fromUtf8("caf\u00E9 \u20AC5"), 0, false,
-         {"caf\xE9 \x80" "5"}, ""},
+        {"every character fits: nothing asked",
+         QString::fromUtf8("caf\u00E9 \u20AC5"),
+         0,
+         false,
+         {"caf\xE9 \x80"
+          "5"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AfxTest::ClearRecords();
-        FreeMemoTexts(View().m_memos);   // each case starts from an empty table
+        FreeMemoTexts(View().m_memos);  // each case starts from an empty table
         View().ClearMemoList();
         View().ResetMemoState();
 
@@ -78,7 +86,7 @@ TEST_F(QuilletViewTest, SaveMemoAsksBeforeStoringCharactersTheCodePageLacks) {
             // letter) is nowhere: the next exchange towards the editor (File
             // New, File Open) shows what the view held before.
             EXPECT_EQ(View().m_memoText.str(), "");
-            EXPECT_EQ(QApplication::focusWidget(), Editor());   // back to the text
+            EXPECT_EQ(QApplication::focusWidget(), Editor());  // back to the text
         }
     }
 }
@@ -131,13 +139,14 @@ TEST_F(QuilletViewTest, APasteOfCharactersTheCodePageLacksAsksFirst) {
     struct Case {
         const char* name;
         QString clipboard;
-        int answer;   // 0: the default button
+        int answer;  // 0: the default button
         bool asked;
         QString editorAfter;
     };
     const QString before = QStringLiteral("memo: ");
     const Case cases[] = {
-        {"the default pastes nothing", QString::fromUtf8("\u0141\u00F3d\u017A\r\nok"), 0, true, before},
+        {"the default pastes nothing", QString::fromUtf8("\u0141\u00F3d\u017A\r\nok"), 0, true,
+         before},
         {"Yes pastes them as '?'", QString::fromUtf8("\u0141\u00F3d\u017A\r\nok"), IDYES, true,
          before + QString::fromUtf8("?\u00F3d?\nok")},
         {"a character outside the BMP is one '?'", QString::fromUtf8("a\U0001F600b"), IDYES, true,
@@ -170,7 +179,7 @@ TEST_F(QuilletViewTest, APasteOfCharactersTheCodePageLacksAsksFirst) {
     AfxTest::AnswerNextMessageBox(IDYES);
     QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
     Click(IDC_SAVE_MEMO);
-    EXPECT_EQ(Messages().size(), 1u);   // the paste's question only
+    EXPECT_EQ(Messages().size(), 1u);  // the paste's question only
     EXPECT_EQ(Memos(), Strings{"memo: ?\r\nok"});
 }
 

@@ -44,11 +44,12 @@ TEST_F(QuilletViewTest, IsMadeFromItsRunTimeClassOnTheFormTemplate) {
 
 TEST_F(QuilletViewTest, TheMessageMapRoutesEveryControlAndPrintCommand) {
     for (int id : {IDC_SAVE_MEMO, IDC_STOP, IDC_DELETE_MEMO, IDC_SAVE_FILE, IDC_LOAD_FILE,
-                    IDC_FILL_IN_DATA, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
+                   IDC_FILL_IN_DATA, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
         EXPECT_TRUE(View().OnCmdMsg(static_cast<UINT>(id), CN_COMMAND, true)) << id;
     }
     EXPECT_TRUE(View().OnCmdMsg(IDC_MEMO_LIST, LBN_SELCHANGE, true));
-    EXPECT_FALSE(View().OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, true));   // the document's, not the view's
+    EXPECT_FALSE(
+        View().OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, true));  // the document's, not the view's
 
     // Command 1006 (the F5 key) is a press of Load File.
     WriteMemoFile(MemoFile().c_str(), 0, View().m_memos);
@@ -79,13 +80,15 @@ TEST_F(QuilletViewTest, ListLineShowsFortyBytesThenAnEllipsis) {
         {"", ""},
         {forty, forty},
         {forty + "y", forty + "..."},
-        {std::string(39, 'a') + "\r\nb", std::string(39, 'a') + "\r..."},   // CR LF counts as two
+        {std::string(39, 'a') + "\r\nb", std::string(39, 'a') + "\r..."},  // CR LF counts as two
         {std::string(38, 'a') + "\t\t", std::string(38, 'a') + "\t\t"},
         {std::string(200, '\xE9'), std::string(40, '\xE9') + "..."},
     };
-    for (const Case& c : cases) SaveMemos({c.text});
+    for (const Case& c : cases)
+        SaveMemos({c.text});
     std::vector<std::string> expected;
-    for (const Case& c : cases) expected.push_back(c.line);
+    for (const Case& c : cases)
+        expected.push_back(c.line);
     EXPECT_EQ(Lines(), expected);
 }
 
@@ -122,7 +125,7 @@ TEST_F(QuilletViewTest, SaveMemoReplacesTheSelectedMemoInPlace) {
     EXPECT_EQ(Memos(), (Strings{"zero", "one", "abc", "three", "four"}));
     EXPECT_EQ(SlotId(2), 25090);
     EXPECT_EQ(Lines(), (Strings{"zero", "one", "abc", "three", "four"}));
-    EXPECT_EQ(View().m_memoList.GetCurSel(), LB_ERR);   // the replaced line lost its selection
+    EXPECT_EQ(View().m_memoList.GetCurSel(), LB_ERR);  // the replaced line lost its selection
     EXPECT_EQ(EditorText(), "");
     EXPECT_EQ(View().m_editIndex, -1);
     EXPECT_FALSE(HasText(5));
@@ -151,8 +154,8 @@ TEST_F(QuilletViewTest, ALineBreakTypedInTheEditorIsStoredAsCrLf) {
 TEST_F(QuilletViewTest, AnUneditedMemoKeepsItsBytesAndIdentifier) {
     // Bytes an editor cannot show as they are: lone LF, lone CR, tabs, bytes
     // of 0x80 and above, the five the code page leaves undefined.
-    const Strings texts = {"a\nb\rc\xE9", "tab\there\r", "\x81\x8D\x8F\x90\x9D\x80\xFF",
-                           "\n\n\r\r", "x\r\n\r\ny"};
+    const Strings texts = {"a\nb\rc\xE9", "tab\there\r", "\x81\x8D\x8F\x90\x9D\x80\xFF", "\n\n\r\r",
+                           "x\r\n\r\ny"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         FreeMemoTexts(View().m_memos);
@@ -227,8 +230,8 @@ TEST_F(QuilletViewTest, ASelectionChangeWithoutASelectedLineReadsNoSlot) {
     ClickLine(1);
     Type("typed");
     View().m_memoList.SetCurSel(-1);
-    View().OnSelchangeMemoList();   // GetCurSel answers LB_ERR
-    View().SelectMemo(2);           // beyond the count
+    View().OnSelchangeMemoList();  // GetCurSel answers LB_ERR
+    View().SelectMemo(2);          // beyond the count
     EXPECT_EQ(View().m_editIndex, 1);
     EXPECT_EQ(EditorText(), "typed");
     EXPECT_EQ(Memos(), (Strings{"a", "b"}));
@@ -247,8 +250,10 @@ TEST_F(QuilletViewTest, KeysInTheListShowTheMemoInTheEditor) {
         std::string shown;
         int editIndex;
     };
-    const Step steps[] = {{Qt::Key_Down, "first", 0}, {Qt::Key_End, "third", 2},
-                          {Qt::Key_Up, "second", 1},  {Qt::Key_Home, "first", 0},
+    const Step steps[] = {{Qt::Key_Down, "first", 0},
+                          {Qt::Key_End, "third", 2},
+                          {Qt::Key_Up, "second", 1},
+                          {Qt::Key_Home, "first", 0},
                           {Qt::Key_PageDown, "third", 2}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.shown);
@@ -285,11 +290,12 @@ TEST_F(QuilletViewTest, AFullTableRefusesANewMemoAndKeepsTheText) {
 
 TEST_F(QuilletViewTest, Screenshot) {
     SaveMemos({"Shopping: bread, milk, eggs", "Call the dentist on Tuesday",
-               "MEMO#0007    q8Zr!fT0 +b=Kw;Lx3a,Pd'Y0~mNc uRv^",
-               "Two lines\r\nin one memo", "Caf\xE9 na\xEFve \x80 5"});
+               "MEMO#0007    q8Zr!fT0 +b=Kw;Lx3a,Pd'Y0~mNc uRv^", "Two lines\r\nin one memo",
+               "Caf\xE9 na\xEFve \x80 5"});
     ClickLine(2);
-    Type("MEMO#0007    q8Zr!fT0 +b=Kw;Lx3a,Pd'Y0~mNc uRv^ and more text typed "
-         "after it,\nwrapping at the editor's width.");
+    Type(
+        "MEMO#0007    q8Zr!fT0 +b=Kw;Lx3a,Pd'Y0~mNc uRv^ and more text typed "
+        "after it,\nwrapping at the editor's width.");
     QString error;
     EXPECT_TRUE(SaveWidgetPng(&window_, ScreenshotPath("quillet-form.png"), &error))
         << error.toStdString();

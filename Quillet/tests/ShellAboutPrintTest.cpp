@@ -31,9 +31,9 @@ struct AboutContents {
     bool seen = false;
     std::string caption;
     QWidget* owner = nullptr;
-    std::vector<QImage> icons;          // labels showing a picture
-    std::vector<std::string> texts;     // labels showing text
-    std::vector<std::string> buttons;   // "*" marks the default button
+    std::vector<QImage> icons;         // labels showing a picture
+    std::vector<std::string> texts;    // labels showing text
+    std::vector<std::string> buttons;  // "*" marks the default button
     int otherControls = 0;
 };
 
@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QTest::mouseClick(d.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton);
                   },
                   IDOK},
-        CloseCase{"Enter", [](CDialog& d) { QTest::keyClick(d.GetDialogWidget(), Qt::Key_Return); }, IDOK},
+        CloseCase{"Enter", [](CDialog& d) { QTest::keyClick(d.GetDialogWidget(), Qt::Key_Return); },
+                  IDOK},
         CloseCase{"Esc", [](CDialog& d) { QTest::keyClick(d.GetDialogWidget(), Qt::Key_Escape); },
                   IDCANCEL}),
     CaseName<CloseCase>);

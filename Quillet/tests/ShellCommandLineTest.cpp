@@ -21,8 +21,8 @@
 
 namespace {
 // Placeholders in a case's arguments.
-constexpr const char* kDoc = "<doc>";           // an existing file, doc.txt
-constexpr const char* kMissing = "<missing>";   // a file that does not exist
+constexpr const char* kDoc = "<doc>";          // an existing file, doc.txt
+constexpr const char* kMissing = "<missing>";  // a file that does not exist
 
 // Records every window shown while it exists.
 class ShowWatcher final : public QObject {
@@ -35,7 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched) != nullptr) ++mainWindowsShown;
+        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched) != nullptr)
+            ++mainWindowsShown;
         return false;
     }
 };
@@ -50,7 +51,8 @@ protected:
     }
     std::vector<std::string> Arguments(const std::vector<std::string>& pattern) const {
         std::vector<std::string> args;
-        for (const std::string& a : pattern) args.push_back(a == kDoc ? doc_ : a == kMissing ? missing_ : a);
+        for (const std::string& a : pattern)
+            args.push_back(a == kDoc ? doc_ : a == kMissing ? missing_ : a);
         return args;
     }
     // A profile as an earlier run leaves it.
@@ -68,14 +70,15 @@ protected:
 struct StartCase {
     const char* name;
     std::vector<std::string> args;
-    bool started;        // InitInstance's answer: the message loop would run
-    const char* title;   // of the shown main window; null: none is shown
-    const char* message; // the one message box (kDoc/kMissing: one naming that file); null: none
-    int pages;           // printed to the PDF printer
+    bool started;         // InitInstance's answer: the message loop would run
+    const char* title;    // of the shown main window; null: none is shown
+    const char* message;  // the one message box (kDoc/kMissing: one naming that file); null: none
+    int pages;            // printed to the PDF printer
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) {
-    for (const std::string& a : c.args) *out << a << ' ';
+    for (const std::string& a : c.args)
+        *out << a << ' ';
 }
 
 class StartUp : public ShellCommandLineTest, public ::testing::WithParamInterface<StartCase> {};
@@ -98,7 +101,8 @@ TEST_P(StartUp, DoesWhatTheCommandLineSays) {
         EXPECT_TRUE(Messages().empty()) << Messages().front();
     } else {
         ASSERT_EQ(Messages().size(), 1u);
-        const std::string& expected = c.message == std::string(kMissing) ? missing_ : std::string(c.message);
+        const std::string& expected =
+            c.message == std::string(kMissing) ? missing_ : std::string(c.message);
         EXPECT_NE(Messages()[0].find(expected), std::string::npos) << Messages()[0];
     }
     EXPECT_EQ(PdfPageCount(pdf_), c.pages);
@@ -113,19 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Path", {kDoc}, true, "doc.txt - Quillet", nullptr, 0},
         StartCase{"PathThatCannotBeOpened", {kMissing}, false, nullptr, kMissing, 0},
         StartCase{"Print", {"-p", kDoc}, false, nullptr, nullptr, 1},
-        StartCase{"PrintToAPrinterThatCannotBeOpened", {"-pt", kDoc, "No Such Printer", "winspool", "Ne00:"},
-                  false, nullptr, "Could not start print job.", 0},
+        StartCase{"PrintToAPrinterThatCannotBeOpened",
+                  {"-pt", kDoc, "No Such Printer", "winspool", "Ne00:"},
+                  false,
+                  nullptr,
+                  "Could not start print job.",
+                  0},
         StartCase{"PrintOfAPathThatCannotBeOpened", {"-p", kMissing}, false, nullptr, kMissing, 0},
-        StartCase{"Unregister", {"-Unregister"}, false, nullptr,
-                  "System registry entries have been removed and the INI file (if any) was deleted.", 0},
-        StartCase{"UnregserverEmbedded", {"-UNREGSERVER", "-Embedding"}, false, nullptr, nullptr, 0},
-        StartCase{"EmbeddingAndAutomationGoOn", {"-Embedding", "-automation", kDoc}, true, "doc.txt - Quillet",
-                  nullptr, 0},
+        StartCase{
+            "Unregister",
+            {"-Unregister"},
+            false,
+            nullptr,
+            "System registry entries have been removed and the INI file (if any) was deleted.",
+            0},
+        StartCase{
+            "UnregserverEmbedded", {"-UNREGSERVER", "-Embedding"}, false, nullptr, nullptr, 0},
+        StartCase{"EmbeddingAndAutomationGoOn",
+                  {"-Embedding", "-automation", kDoc},
+                  true,
+                  "doc.txt - Quillet",
+                  nullptr,
+                  0},
         StartCase{"Dde", {"-dde"}, true, "Untitled - Quillet", nullptr, 0},
         // "p" is matched with case: "-P" is an unknown flag, ignored.
         StartCase{"UpperCaseP", {"-P", kDoc}, true, "doc.txt - Quillet", nullptr, 0},
         StartCase{"UnknownFlag", {"-x"}, true, "Untitled - Quillet", nullptr, 0},
-        StartCase{"ExtraArgumentsIgnored", {kDoc, "more", "third"}, true, "doc.txt - Quillet", nullptr, 0},
+        StartCase{"ExtraArgumentsIgnored",
+                  {kDoc, "more", "third"},
+                  true,
+                  "doc.txt - Quillet",
+                  nullptr,
+                  0},
         // "/" starts every absolute path here, so "/p" is a document's path.
         StartCase{"SlashIsAPath", {"/p", kDoc}, false, nullptr, "/p", 0}),
     CaseName<StartCase>);
@@ -144,7 +167,8 @@ TEST_F(ShellCommandLineTest, UnregisterRemovesTheProfileAndTheExitStepWritesNone
 TEST_F(ShellCommandLineTest, AnOpenedPathTopsTheRecentFilesWrittenAtExit) {
     WriteEarlierProfile();
     { QuilletRun run({doc_}); }
-    EXPECT_EQ(ProfileRecentFiles(), QStringList({QString::fromStdString(doc_), "/earlier/run.txt"}));
+    EXPECT_EQ(ProfileRecentFiles(),
+              QStringList({QString::fromStdString(doc_), "/earlier/run.txt"}));
     EXPECT_EQ(AfxOpenProfile(Profile())->value("Settings/PreviewPages").toInt(), 2);
 }
 
@@ -160,7 +184,8 @@ struct ProcessCase {
 };
 
 void PrintTo(const ProcessCase& c, std::ostream* out) {
-    for (const std::string& a : c.args) *out << a << ' ';
+    for (const std::string& a : c.args)
+        *out << a << ' ';
 }
 
 class Program : public ShellCommandLineTest, public ::testing::WithParamInterface<ProcessCase> {
@@ -174,7 +199,8 @@ protected:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QFileInfo(QString::fromStdString(doc_)).path());
         QStringList arguments;
-        for (const std::string& a : args) arguments << QString::fromStdString(a);
+        for (const std::string& a : args)
+            arguments << QString::fromStdString(a);
         process.start(GetParam().exitAfterShow ? QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE)
                                                : QStringLiteral(QUILLET_EXE),
                       arguments);
@@ -207,14 +233,20 @@ TEST_P(Program, EndsAsTheCommandLineSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Program,
-    ::testing::Values(ProcessCase{"NoArgument", {}, true, 0, nullptr, true},
-                      ProcessCase{"Path", {kDoc}, true, 0, kDoc, true},
-                      ProcessCase{"PathThatCannotBeOpened", {kMissing}, true, 0, nullptr, true},
-                      ProcessCase{"Print", {"-p", kDoc}, false, 1, kDoc, true},
-                      ProcessCase{"PrintToAPrinterThatCannotBeOpened",
-                                  {"-pt", kDoc, "No Such Printer", "winspool", "Ne00:"}, true, 0, kDoc, true},
-                      ProcessCase{"Unregister", {"-Unregister"}, true, 0, nullptr, false},
-                      ProcessCase{"UnregserverEmbedded", {"-Unregserver", "-Embedding"}, false, 0, nullptr, false}),
+    ::testing::Values(
+        ProcessCase{"NoArgument", {}, true, 0, nullptr, true},
+        ProcessCase{"Path", {kDoc}, true, 0, kDoc, true},
+        ProcessCase{"PathThatCannotBeOpened", {kMissing}, true, 0, nullptr, true},
+        ProcessCase{"Print", {"-p", kDoc}, false, 1, kDoc, true},
+        ProcessCase{"PrintToAPrinterThatCannotBeOpened",
+                    {"-pt", kDoc, "No Such Printer", "winspool", "Ne00:"},
+                    true,
+                    0,
+                    kDoc,
+                    true},
+        ProcessCase{"Unregister", {"-Unregister"}, true, 0, nullptr, false},
+        ProcessCase{
+            "UnregserverEmbedded", {"-Unregserver", "-Embedding"}, false, 0, nullptr, false}),
     CaseName<ProcessCase>);
 
 #ifndef _WIN32

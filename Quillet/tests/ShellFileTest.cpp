@@ -33,7 +33,8 @@ protected:
     static std::vector<std::string> RecentFiles(const QuilletRun& run) {
         std::vector<std::string> files;
         const CRecentFileList* list = run.App().GetRecentFileList();
-        for (int i = 0; list != nullptr && i < list->GetCount(); ++i) files.push_back((*list)[i].str());
+        for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+            files.push_back((*list)[i].str());
         return files;
     }
     // The File menu's recent-file items as shown when it opens.
@@ -42,7 +43,8 @@ protected:
         for (QAction* action : run.OpenMenu("&File")) {
             const UINT id = action->data().toUInt();
             if (!action->isSeparator() && id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
-                items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (grayed)"));
+                items.push_back(action->text().toStdString() +
+                                (action->isEnabled() ? "" : " (grayed)"));
             }
         }
         return items;
@@ -86,7 +88,8 @@ TEST_P(SaveAs, WritesZeroBytesRetitlesAndTopsTheRecentList) {
 
 INSTANTIATE_TEST_SUITE_P(Shell, SaveAs,
                          ::testing::Values(SaveAsCase{"NewPath", false, ""},
-                                           SaveAsCase{"FileWithData", true, std::string("old\0bytes", 9)}),
+                                           SaveAsCase{"FileWithData", true,
+                                                      std::string("old\0bytes", 9)}),
                          CaseName<SaveAsCase>);
 
 TEST_F(ShellFileTest, SaveAsCancelledChangesNothing) {
@@ -106,8 +109,8 @@ TEST_F(ShellFileTest, SaveOfAnOpenedFileWithDataAsksBeforeEmptyingIt) {
         std::optional<int> answer;
         std::string bytesAfter;
     };
-    for (const Case& c : {Case{IDYES, ""}, Case{IDNO, "bytes before"},
-                          Case{std::nullopt, "bytes before"}}) {
+    for (const Case& c :
+         {Case{IDYES, ""}, Case{IDNO, "bytes before"}, Case{std::nullopt, "bytes before"}}) {
         const std::string path = MakeFile("opened.txt", "bytes before");
         QuilletRun run({path});
         ASSERT_TRUE(run.Started());
@@ -135,7 +138,7 @@ TEST_F(ShellFileTest, OpenOfAFileWithDataLeavesTheMemosAndTheEditor) {
     const std::string path = MakeFile("data.bin", std::string("\x01\x00\x08\x00memo", 8));
     QuilletRun run;
     run.AddMemos({"one", "two"});
-    run.View()->SelectMemo(1);   // the memo being edited, shown in the editor
+    run.View()->SelectMemo(1);  // the memo being edited, shown in the editor
     Open(run, path);
     EXPECT_EQ(run.Title().toStdString(), "data.bin - Quillet");
     EXPECT_EQ(run.Memos(), (std::vector<std::string>{"one", "two"}));
@@ -162,8 +165,8 @@ TEST_F(ShellFileTest, OpenCancelledChangesNothing) {
 // that.
 struct RefusedCase {
     const char* name;
-    UINT command;      // ID_FILE_NEW or ID_FILE_OPEN
-    bool editing;      // a memo was selected before the typing
+    UINT command;  // ID_FILE_NEW or ID_FILE_OPEN
+    bool editing;  // a memo was selected before the typing
 };
 
 class RefusedText : public ShellFileTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -190,7 +193,8 @@ TEST_P(RefusedText, NothingOfItComesBackThroughNewOrOpen) {
     AfxTest::AnswerNextMessageBox(IDNO);
     QTest::mouseClick(saveMemo, Qt::LeftButton);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(run.Memos(), c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{});
+    EXPECT_EQ(run.Memos(),
+              c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{});
     EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("Hi \u0416\u0443\u043A"));
     EXPECT_EQ(run.View()->m_memoText.str(), before);
 
@@ -202,8 +206,9 @@ TEST_P(RefusedText, NothingOfItComesBackThroughNewOrOpen) {
     EXPECT_EQ(editor->toPlainText().toStdString(), before);
 
     QTest::mouseClick(saveMemo, Qt::LeftButton);
-    EXPECT_EQ(Messages().size(), 1u);   // nothing asked again
-    EXPECT_EQ(run.Memos(), c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{""});
+    EXPECT_EQ(Messages().size(), 1u);  // nothing asked again
+    EXPECT_EQ(run.Memos(),
+              c.editing ? std::vector<std::string>{"kept"} : std::vector<std::string>{""});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, RefusedText,
@@ -226,12 +231,15 @@ TEST_F(ShellFileTest, NewKeepsEveryMemo) {
 
 TEST_F(ShellFileTest, AFifthOpenedFileDropsTheOldestAndTheListOutlivesTheRun) {
     std::vector<std::string> paths;
-    for (int i = 1; i <= 5; ++i) paths.push_back(MakeFile("file" + std::to_string(i) + ".txt"));
+    for (int i = 1; i <= 5; ++i)
+        paths.push_back(MakeFile("file" + std::to_string(i) + ".txt"));
     const std::vector<std::string> newestFour{paths[4], paths[3], paths[2], paths[1]};
-    const std::vector<std::string> items{"&1 file5.txt", "&2 file4.txt", "&3 file3.txt", "&4 file2.txt"};
+    const std::vector<std::string> items{"&1 file5.txt", "&2 file4.txt", "&3 file3.txt",
+                                         "&4 file2.txt"};
     {
         QuilletRun run;
-        for (const std::string& path : paths) Open(run, path);
+        for (const std::string& path : paths)
+            Open(run, path);
         EXPECT_EQ(RecentFiles(run), newestFour);
         EXPECT_EQ(RecentFileItems(run), items);
     }
@@ -284,7 +292,7 @@ TEST_F(ShellFileTest, TheCloseBoxNeverAsksEither) {
     QuilletRun run;
     run.AddMemos({"never saved"});
     QPointer<QMainWindow> window = run.Window();
-    window->close();   // the frame decides, and destroys the window itself
+    window->close();  // the frame decides, and destroys the window itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(Messages().empty());

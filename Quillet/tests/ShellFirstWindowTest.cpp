@@ -26,7 +26,8 @@ using ShellFirstWindowTest = ShellTest;
 // Keys sent to the window as the window system sends them: to whatever has
 // the focus, or to nothing.
 void TypeIntoWindow(QMainWindow* window, const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window->windowHandle(), *c);
+    for (const char* c = text; *c != '\0'; ++c)
+        QTest::keyClick(window->windowHandle(), *c);
 }
 
 TEST_F(ShellFirstWindowTest, TypingRightAfterStartUpGoesIntoTheEditor) {
@@ -55,12 +56,14 @@ TEST_F(ShellFirstWindowTest, TabGoesRoundTheFormsControlsWithoutAStopOfItsOwn) {
 
 struct ScreenCase {
     const char* name;
-    const char* scale;     // QT_SCALE_FACTOR
-    int width, height;     // the screen, in device pixels
-    bool holdsForm;        // whether the screen can hold the window with the whole form
+    const char* scale;  // QT_SCALE_FACTOR
+    int width, height;  // the screen, in device pixels
+    bool holdsForm;     // whether the screen can hold the window with the whole form
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // What quillet_exit_after_show reports of its first window (logical pixels).
 struct FirstWindow {
@@ -78,10 +81,12 @@ protected:
         QTemporaryDir folder;
         QFile config(folder.filePath("screen.json"));
         if (!config.open(QIODevice::WriteOnly)) return false;
-        config.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                         .arg(c.width)
-                         .arg(c.height)
-                         .toUtf8());
+        config.write(
+            QStringLiteral(
+                R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                .arg(c.width)
+                .arg(c.height)
+                .toUtf8());
         config.close();
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -102,10 +107,15 @@ protected:
         std::istringstream in(report_);
         std::string word;
         int ax, ay, aw, ah, fx, fy, fw, fh, vw, vh, ow, oh, hb, vb;
-        in >> word >> ax >> ay >> aw >> ah >> word >> fx >> fy >> fw >> fh >> word >> vw >> vh >> word >> ow >>
-            oh >> word >> hb >> vb;
+        in >> word >> ax >> ay >> aw >> ah >> word >> fx >> fy >> fw >> fh >> word >> vw >> vh >>
+            word >> ow >> oh >> word >> hb >> vb;
         if (!in) return false;
-        shown = {QRect(ax, ay, aw, ah), QRect(fx, fy, fw, fh), QSize(vw, vh), QSize(ow, oh), hb != 0, vb != 0};
+        shown = {QRect(ax, ay, aw, ah),
+                 QRect(fx, fy, fw, fh),
+                 QSize(vw, vh),
+                 QSize(ow, oh),
+                 hb != 0,
+                 vb != 0};
         return true;
     }
     std::string report_;

@@ -44,13 +44,15 @@ TEST_P(F5, LoadsTheMemoFileWhereverTheFocusIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, F5,
-    ::testing::Values(FocusCase{"Editor", [](const QuilletRun& r) -> QWidget* { return r.Editor(); }},
-                      FocusCase{"List", [](const QuilletRun& r) -> QWidget* { return r.List(); }},
-                      FocusCase{"Button",
-                                [](const QuilletRun& r) -> QWidget* {
-                                    return r.View()->GetDlgItem(IDC_SAVE_MEMO)->GetSafeHwnd();
-                                }},
-                      FocusCase{"MenuBar", [](const QuilletRun& r) -> QWidget* { return r.Window()->menuBar(); }}),
+    ::testing::Values(
+        FocusCase{"Editor", [](const QuilletRun& r) -> QWidget* { return r.Editor(); }},
+        FocusCase{"List", [](const QuilletRun& r) -> QWidget* { return r.List(); }},
+        FocusCase{"Button",
+                  [](const QuilletRun& r) -> QWidget* {
+                      return r.View()->GetDlgItem(IDC_SAVE_MEMO)->GetSafeHwnd();
+                  }},
+        FocusCase{"MenuBar",
+                  [](const QuilletRun& r) -> QWidget* { return r.Window()->menuBar(); }}),
     CaseName<FocusCase>);
 
 TEST_F(ShellKeysTest, F6AndShiftF6DoNothing) {
@@ -99,17 +101,17 @@ TEST_F(ShellKeysTest, FileKeysReachTheirCommands) {
     ASSERT_TRUE(run.Activate());
     run.Editor()->setFocus();
 
-    AfxTest::AnswerNextFileDialog(doc);   // Ctrl+O
+    AfxTest::AnswerNextFileDialog(doc);  // Ctrl+O
     QTest::keyClick(run.Editor(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(run.Title().toStdString(), "note.txt - Quillet");
 
     QTest::keyClick(run.Editor(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
 
-    AfxTest::AnswerNextFileDialog(std::nullopt);   // Ctrl+S of an untitled document asks
+    AfxTest::AnswerNextFileDialog(std::nullopt);  // Ctrl+S of an untitled document asks
     QTest::keyClick(run.Editor(), Qt::Key_S, Qt::ControlModifier);
 
-    AfxTest::AnswerNextPrintDialog(false);   // Ctrl+P
+    AfxTest::AnswerNextPrintDialog(false);  // Ctrl+P
     QTest::keyClick(run.Editor(), Qt::Key_P, Qt::ControlModifier);
 
     ASSERT_EQ(AfxTest::FileDialogsShown().size(), 2u);

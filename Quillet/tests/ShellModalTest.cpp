@@ -51,7 +51,8 @@ private:
 // Lets the window system's events through (activation is delivered as one)
 // until done() holds or a second has passed; returns done().
 bool Settles(const std::function<bool()>& done) {
-    for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && !done(); ++i)
+        QTest::qWait(10);
     return done();
 }
 
@@ -86,7 +87,8 @@ TEST_F(ShellModalTest, AfterEveryModalWindowTheFocusIsBackAndTheMainWindowActive
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     });
     for (const Case& c : cases) {
-        for (QWidget* control : {static_cast<QWidget*>(run.Editor()), static_cast<QWidget*>(run.List())}) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(run.Editor()), static_cast<QWidget*>(run.List())}) {
             SCOPED_TRACE(std::string(c.name) + (control == run.Editor() ? ", editor" : ", list"));
             control->setFocus();
             ASSERT_TRUE(Settles([&] { return QApplication::focusWidget() == control; }));
@@ -96,8 +98,8 @@ TEST_F(ShellModalTest, AfterEveryModalWindowTheFocusIsBackAndTheMainWindowActive
             EXPECT_TRUE(Settles([&] {
                 return QApplication::activeWindow() == run.Window() &&
                        QApplication::focusWidget() == control;
-            })) << "active window " << QApplication::activeWindow() << ", focus "
-                << QApplication::focusWidget();
+            })) << "active window "
+                << QApplication::activeWindow() << ", focus " << QApplication::focusWidget();
         }
     }
 }
@@ -126,13 +128,16 @@ TEST_F(ShellModalTest, SaveAsOntoAFileThatHoldsDataAsksOnceDefaultingToNo) {
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             dialogAsksItself = !files->testOption(QFileDialog::DontConfirmOverwrite);
             files->selectFile(QString::fromLocal8Bit(target.c_str()));
-            static_cast<QDialog*>(files)->accept();   // as the Save button does
+            static_cast<QDialog*>(files)->accept();  // as the Save button does
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             questions.push_back(box->text().toStdString());
             QAbstractButton* no = box->button(QMessageBox::No);
-            defaultIsNo = no != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == no;
-            if (no != nullptr) no->click();
-            else box->reject();
+            defaultIsNo =
+                no != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == no;
+            if (no != nullptr)
+                no->click();
+            else
+                box->reject();
         }
     });
     run.Command(ID_FILE_SAVE_AS);
@@ -178,9 +183,9 @@ TEST_F(ShellModalTest, ATerminationRequestAnswersAnOpenQuestionThenCloses) {
     EXPECT_NE(answer, IDYES);
     EXPECT_TRUE(Settles([&] { return closes == 1; })) << closes;
 
-    std::raise(SIGINT);   // with nothing modal open: closes at once
+    std::raise(SIGINT);  // with nothing modal open: closes at once
     EXPECT_TRUE(Settles([&] { return closes == 2; })) << closes;
-    EXPECT_NE(run.Window(), nullptr);   // the stand-in close left the window alone
+    EXPECT_NE(run.Window(), nullptr);  // the stand-in close left the window alone
 }
 #endif
 

@@ -31,11 +31,14 @@ using ShellResourcesTest = ShellTest;
 using KeyCommand = std::pair<std::string, UINT>;
 
 const std::vector<KeyCommand> kAccelerators{
-    {"Ctrl+C", ID_EDIT_COPY},        {"Ctrl+N", ID_FILE_NEW},          {"Ctrl+O", ID_FILE_OPEN},
-    {"Ctrl+P", ID_FILE_PRINT},       {"Ctrl+S", ID_FILE_SAVE},         {"Ctrl+V", ID_EDIT_PASTE},
-    {"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},       {"F5", IDC_LOAD_FILE},
-    {"F6", ID_NEXT_PANE},            {"Shift+F6", ID_PREV_PANE},       {"Ctrl+Ins", ID_EDIT_COPY},
-    {"Shift+Ins", ID_EDIT_PASTE},    {"Ctrl+X", ID_EDIT_CUT},          {"Ctrl+Z", ID_EDIT_UNDO}};
+    {"Ctrl+C", ID_EDIT_COPY},        {"Ctrl+N", ID_FILE_NEW},
+    {"Ctrl+O", ID_FILE_OPEN},        {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+S", ID_FILE_SAVE},        {"Ctrl+V", ID_EDIT_PASTE},
+    {"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
+    {"F5", IDC_LOAD_FILE},           {"F6", ID_NEXT_PANE},
+    {"Shift+F6", ID_PREV_PANE},      {"Ctrl+Ins", ID_EDIT_COPY},
+    {"Shift+Ins", ID_EDIT_PASTE},    {"Ctrl+X", ID_EDIT_CUT},
+    {"Ctrl+Z", ID_EDIT_UNDO}};
 
 TEST_F(ShellResourcesTest, TheAcceleratorTableHoldsItsFifteenKeysInOrder) {
     const std::vector<AccelTemplate>* table = AfxFindAccelerators(IDR_MAINFRAME);
@@ -44,7 +47,8 @@ TEST_F(ShellResourcesTest, TheAcceleratorTableHoldsItsFifteenKeysInOrder) {
     for (const AccelTemplate& accel : *table) {
         QKeyCombination key;
         ASSERT_TRUE(AfxAccelToKey(accel, key)) << accel.cmd;
-        keys.emplace_back(QKeySequence(key).toString(QKeySequence::PortableText).toStdString(), accel.cmd);
+        keys.emplace_back(QKeySequence(key).toString(QKeySequence::PortableText).toStdString(),
+                          accel.cmd);
     }
     EXPECT_EQ(keys, kAccelerators);
 }
@@ -57,7 +61,8 @@ TEST_F(ShellResourcesTest, TheMainWindowListensForEveryAccelerator) {
         listening.insert(shortcut->key().toString(QKeySequence::PortableText).toStdString());
     }
     std::set<std::string> expected;
-    for (const KeyCommand& k : kAccelerators) expected.insert(k.first);
+    for (const KeyCommand& k : kAccelerators)
+        expected.insert(k.first);
     EXPECT_EQ(listening, expected);
 }
 
@@ -68,7 +73,8 @@ TEST_F(ShellResourcesTest, TheAboutBoxTemplate) {
     EXPECT_EQ(std::make_pair(about->cx, about->cy), std::make_pair(235, 55));
     EXPECT_STREQ(about->fontName, "MS Sans Serif");
     EXPECT_EQ(about->pointSize, 8);
-    EXPECT_EQ(about->style & (DS_MODALFRAME | WS_CAPTION | WS_SYSMENU), DS_MODALFRAME | WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(about->style & (DS_MODALFRAME | WS_CAPTION | WS_SYSMENU),
+              DS_MODALFRAME | WS_CAPTION | WS_SYSMENU);
     ASSERT_EQ(about->items.size(), 3u);
     struct Expected {
         int id;
@@ -79,7 +85,8 @@ TEST_F(ShellResourcesTest, TheAboutBoxTemplate) {
     };
     const Expected expected[] = {
         {IDC_STATIC, CtrlKind::Icon, nullptr, 11, 17, 20, 20, 0},
-        {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8, SS_NOPREFIX | WS_GROUP},
+        {IDC_STATIC, CtrlKind::Static, "Quillet Version " TOOLS_VERSION_SHORT, 40, 10, 119, 8,
+         SS_NOPREFIX | WS_GROUP},
         {IDOK, CtrlKind::DefPushButton, "OK", 178, 7, 50, 14, WS_GROUP | WS_TABSTOP},
     };
     for (size_t i = 0; i < 3; ++i) {
@@ -88,8 +95,10 @@ TEST_F(ShellResourcesTest, TheAboutBoxTemplate) {
         SCOPED_TRACE(i);
         EXPECT_EQ(item.id, e.id);
         EXPECT_EQ(item.kind, e.kind);
-        EXPECT_EQ(std::string(item.text ? item.text : "<none>"), std::string(e.text ? e.text : "<none>"));
-        EXPECT_EQ(std::vector<int>({item.x, item.y, item.cx, item.cy}), std::vector<int>({e.x, e.y, e.cx, e.cy}));
+        EXPECT_EQ(std::string(item.text ? item.text : "<none>"),
+                  std::string(e.text ? e.text : "<none>"));
+        EXPECT_EQ(std::vector<int>({item.x, item.y, item.cx, item.cy}),
+                  std::vector<int>({e.x, e.y, e.cx, e.cy}));
         EXPECT_EQ(item.style & e.styles, e.styles);
     }
     EXPECT_EQ(about->items[0].iconId, static_cast<UINT>(IDR_MAINFRAME));
@@ -126,7 +135,8 @@ TEST_F(ShellResourcesTest, EachIconHasA32And16Image) {
         const IconTemplate* icon = AfxFindIcon(id);
         ASSERT_NE(icon, nullptr) << id;
         std::vector<QSize> sizes;
-        for (const char* image : icon->images) sizes.push_back(QImage(QString::fromUtf8(image)).size());
+        for (const char* image : icon->images)
+            sizes.push_back(QImage(QString::fromUtf8(image)).size());
         EXPECT_EQ(sizes, (std::vector<QSize>{QSize(32, 32), QSize(16, 16)})) << id;
     }
 }
@@ -142,7 +152,8 @@ TEST_F(ShellResourcesTest, TheVersionRecord) {
               std::vector<DWORD>({0x3F, 0x1, 0x4, 0x1, 0}));
     EXPECT_STREQ(v.stringBlock, "040904B0");
     std::vector<std::pair<std::string, std::string>> strings;
-    for (const auto& [name, value] : v.strings) strings.emplace_back(name, value);
+    for (const auto& [name, value] : v.strings)
+        strings.emplace_back(name, value);
     EXPECT_EQ(strings, (std::vector<std::pair<std::string, std::string>>{
                            {"CompanyName", ""},
                            {"FileDescription", "Quillet MFC Application"},
@@ -153,6 +164,7 @@ TEST_F(ShellResourcesTest, TheVersionRecord) {
                            {"ProductName", "Quillet Application"},
                            {"ProductVersion", TOOLS_VERSION_COMMAS},
                        }));
-    EXPECT_EQ(std::make_pair(v.language, v.codePage), std::make_pair(std::uint16_t{0x0409}, std::uint16_t{1200}));
+    EXPECT_EQ(std::make_pair(v.language, v.codePage),
+              std::make_pair(std::uint16_t{0x0409}, std::uint16_t{1200}));
 }
 }  // namespace

@@ -32,8 +32,8 @@ protected:
         run.Window()->resize(1400, 1000);
         run.Command(ID_FILE_NEW);
         run.AddMemos({"Call the handheld team about the sync log",
-                      "Shopping: paper, toner, two spare styluses for the test units",
-                      "Short one", "Meeting moved to Thursday 10:00"});
+                      "Shopping: paper, toner, two spare styluses for the test units", "Short one",
+                      "Meeting moved to Thursday 10:00"});
         QTest::mouseClick(run.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           run.List()->visualRect(run.List()->LineIndex(1)).center());
     }
@@ -52,7 +52,8 @@ protected:
         const QPixmap frame = window->grab();
         const QPixmap popup = menu->grab();
         const QPoint corner = window->menuBar()->mapTo(window, at.bottomLeft());
-        QPixmap picture(frame.size().expandedTo(QSize(corner.x() + popup.width(), corner.y() + popup.height())));
+        QPixmap picture(frame.size().expandedTo(
+            QSize(corner.x() + popup.width(), corner.y() + popup.height())));
         picture.fill(Qt::darkGray);
         QPainter painter(&picture);
         painter.drawPixmap(0, 0, frame);

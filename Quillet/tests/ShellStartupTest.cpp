@@ -29,7 +29,7 @@ using ShellStartupTest = ShellTest;
 TEST_F(ShellStartupTest, NoArgumentShowsAnUntitledDocument) {
     QuilletRun run;
     ASSERT_TRUE(run.Started());
-    EXPECT_STREQ(AfxGetAppName(), "Quillet");   // string 57344
+    EXPECT_STREQ(AfxGetAppName(), "Quillet");  // string 57344
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Quillet");
     ASSERT_NE(run.Window(), nullptr);
     EXPECT_TRUE(run.Window()->isVisible());
@@ -94,20 +94,21 @@ TEST_P(RuntimeClass, NamesItsClassAndBaseAndCreatesAnObject) {
     EXPECT_EQ(made->GetRuntimeClass(), c.cls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, RuntimeClass,
-    ::testing::Values(
-        ClassCase{RUNTIME_CLASS(CMainFrame), "CMainFrame", sizeof(CMainFrame), RUNTIME_CLASS(CFrameWnd)},
-        ClassCase{RUNTIME_CLASS(CQuilletDoc), "CQuilletDoc", sizeof(CQuilletDoc), RUNTIME_CLASS(CDocument)},
-        ClassCase{RUNTIME_CLASS(CQuilletView), "CQuilletView", sizeof(CQuilletView),
-                  RUNTIME_CLASS(CFormView)}),
-    CaseName<ClassCase>);
+INSTANTIATE_TEST_SUITE_P(Shell, RuntimeClass,
+                         ::testing::Values(ClassCase{RUNTIME_CLASS(CMainFrame), "CMainFrame",
+                                                     sizeof(CMainFrame), RUNTIME_CLASS(CFrameWnd)},
+                                           ClassCase{RUNTIME_CLASS(CQuilletDoc), "CQuilletDoc",
+                                                     sizeof(CQuilletDoc), RUNTIME_CLASS(CDocument)},
+                                           ClassCase{RUNTIME_CLASS(CQuilletView), "CQuilletView",
+                                                     sizeof(CQuilletView),
+                                                     RUNTIME_CLASS(CFormView)}),
+                         CaseName<ClassCase>);
 
 // ---- Menus ------------------------------------------------------------------------
 
 // One item as the user sees it once its menu has opened.
 struct Item {
-    std::string text;   // "-" for a separator
+    std::string text;  // "-" for a separator
     bool enabled;
 };
 
@@ -123,7 +124,9 @@ std::vector<Item> Items(const QList<QAction*>& actions) {
     return items;
 }
 
-bool operator==(const Item& a, const Item& b) { return a.text == b.text && a.enabled == b.enabled; }
+bool operator==(const Item& a, const Item& b) {
+    return a.text == b.text && a.enabled == b.enabled;
+}
 
 void PrintTo(const Item& item, std::ostream* out) {
     *out << '"' << item.text << '"' << (item.enabled ? "" : " (disabled)");
@@ -135,22 +138,32 @@ TEST_F(ShellStartupTest, TheMenuBarIsFileEditHelp) {
     QuilletRun run;
     ASSERT_TRUE(run.Started());
     QStringList titles;
-    for (QAction* action : run.Window()->menuBar()->actions()) titles << action->text();
+    for (QAction* action : run.Window()->menuBar()->actions())
+        titles << action->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Help"}));
 }
 
 TEST_F(ShellStartupTest, EachMenuShowsItsItemsWithTheirStates) {
     QuilletRun run;
     ASSERT_TRUE(run.Started());
-    const std::vector<Item> file{
-        {"&New\tCtrl+N", true},      {"&Open...\tCtrl+O", true}, {"&Save\tCtrl+S", true},
-        {"Save &As...", true},       kSeparator,                 {"&Print...\tCtrl+P", true},
-        {"Print Pre&view", true},    {"P&rint Setup...", true},  kSeparator,
-        {"Recent File", false},      kSeparator,                 {"E&xit", true}};
+    const std::vector<Item> file{{"&New\tCtrl+N", true},
+                                 {"&Open...\tCtrl+O", true},
+                                 {"&Save\tCtrl+S", true},
+                                 {"Save &As...", true},
+                                 kSeparator,
+                                 {"&Print...\tCtrl+P", true},
+                                 {"Print Pre&view", true},
+                                 {"P&rint Setup...", true},
+                                 kSeparator,
+                                 {"Recent File", false},
+                                 kSeparator,
+                                 {"E&xit", true}};
     // Nothing handles the Edit commands: disabled every time the menu opens.
-    const std::vector<Item> edit{
-        {"&Undo\tCtrl+Z", false}, kSeparator, {"Cu&t\tCtrl+X", false}, {"&Copy\tCtrl+C", false},
-        {"&Paste\tCtrl+V", false}};
+    const std::vector<Item> edit{{"&Undo\tCtrl+Z", false},
+                                 kSeparator,
+                                 {"Cu&t\tCtrl+X", false},
+                                 {"&Copy\tCtrl+C", false},
+                                 {"&Paste\tCtrl+V", false}};
     const std::vector<Item> help{{"&About Quillet...", true}};
     EXPECT_EQ(Items(run.OpenMenu("&File")), file);
     EXPECT_EQ(Items(run.OpenMenu("&Edit")), edit);
@@ -163,14 +176,15 @@ TEST_F(ShellStartupTest, EditItemsStayDisabledWhileTheEditorHoldsASelection) {
     run.Editor()->setPlainText("some text");
     run.Editor()->selectAll();
     run.Editor()->setFocus();
-    for (const Item& item : Items(run.OpenMenu("&Edit"))) EXPECT_FALSE(item.enabled) << item.text;
+    for (const Item& item : Items(run.OpenMenu("&Edit")))
+        EXPECT_FALSE(item.enabled) << item.text;
 }
 
 TEST_F(ShellStartupTest, PaneCommandsHaveNoHandlerAnywhere) {
     QuilletRun run;
     ASSERT_TRUE(run.Started());
-    for (UINT id : std::initializer_list<UINT>{ID_NEXT_PANE, ID_PREV_PANE, ID_EDIT_UNDO, ID_EDIT_CUT,
-                                               ID_EDIT_COPY, ID_EDIT_PASTE}) {
+    for (UINT id : std::initializer_list<UINT>{ID_NEXT_PANE, ID_PREV_PANE, ID_EDIT_UNDO,
+                                               ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
         EXPECT_FALSE(run.Frame()->OnCmdMsg(id, CN_COMMAND, true)) << id;
     }
 }

@@ -30,9 +30,13 @@
 QuilletRun::QuilletRun(const std::vector<std::string>& args)
     : AfxAppRun(std::make_unique<CQuilletApp>(), "/usr/local/bin/Quillet", args) {}
 
-CQuilletApp& QuilletRun::App() const { return static_cast<CQuilletApp&>(*BaseApp()); }
+CQuilletApp& QuilletRun::App() const {
+    return static_cast<CQuilletApp&>(*BaseApp());
+}
 
-CMainFrame* QuilletRun::Frame() const { return dynamic_cast<CMainFrame*>(MainFrame()); }
+CMainFrame* QuilletRun::Frame() const {
+    return dynamic_cast<CMainFrame*>(MainFrame());
+}
 
 CQuilletView* QuilletRun::View() const {
     CMainFrame* frame = Frame();
@@ -104,11 +108,14 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
     // Every scripted answer a test queued must have been used.
     EXPECT_FALSE(AfxTest::TakeDialogScript().has_value()) << "a dialog script was not used";
-    EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value()) << "a message box answer was not used";
-    EXPECT_FALSE(AfxTest::TakeFileDialogAnswer().has_value()) << "a file dialog answer was not used";
-    EXPECT_FALSE(AfxTest::TakePrintDialogAnswer().has_value()) << "a print dialog answer was not used";
-    while (AfxTest::TakeDialogScript() || AfxTest::TakeMessageBoxAnswer() || AfxTest::TakeFileDialogAnswer() ||
-           AfxTest::TakePrintDialogAnswer()) {
+    EXPECT_FALSE(AfxTest::TakeMessageBoxAnswer().has_value())
+        << "a message box answer was not used";
+    EXPECT_FALSE(AfxTest::TakeFileDialogAnswer().has_value())
+        << "a file dialog answer was not used";
+    EXPECT_FALSE(AfxTest::TakePrintDialogAnswer().has_value())
+        << "a print dialog answer was not used";
+    while (AfxTest::TakeDialogScript() || AfxTest::TakeMessageBoxAnswer() ||
+           AfxTest::TakeFileDialogAnswer() || AfxTest::TakePrintDialogAnswer()) {
     }
     // No window may outlive its run.
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
@@ -117,9 +124,13 @@ void ShellTest::TearDown() {
     RemoveProfile();
 }
 
-AfxProfileName ShellTest::Profile() { return {"Local AppWizard-Generated Applications", "Quillet"}; }
+AfxProfileName ShellTest::Profile() {
+    return {"Local AppWizard-Generated Applications", "Quillet"};
+}
 
-QString ShellTest::ProfileFile() { return AfxOpenProfile(Profile())->fileName(); }
+QString ShellTest::ProfileFile() {
+    return AfxOpenProfile(Profile())->fileName();
+}
 
 void ShellTest::RemoveProfile() {
     std::string reason;
@@ -139,7 +150,8 @@ QStringList ShellTest::ProfileRecentFiles() {
 
 std::string ShellTest::TestPath(const std::string& name) const {
     // As the program spells a full path: with "\" on Windows.
-    return QDir::toNativeSeparators(sandbox_.WorkDir() + "/" + QString::fromStdString(name)).toStdString();
+    return QDir::toNativeSeparators(sandbox_.WorkDir() + "/" + QString::fromStdString(name))
+        .toStdString();
 }
 
 std::string ShellTest::MakeFile(const std::string& name, const std::string& bytes) const {
@@ -153,7 +165,8 @@ std::string ShellTest::MakeFile(const std::string& name, const std::string& byte
 void ShellTest::WriteMemoDatabase(const std::vector<std::string>& texts) {
     auto table = std::make_unique<MemoTable>();
     int count = 0;
-    for (const std::string& text : texts) AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
+    for (const std::string& text : texts)
+        AppendMemo(text.c_str(), ComputeMemoId(text.c_str()), count, *table);
     const FileStatus status = WriteMemoFile(MemoFilePath().c_str(), count, *table);
     FreeMemoTexts(*table);
     ASSERT_TRUE(status.ok()) << status.message;
@@ -170,7 +183,7 @@ std::string ShellTest::ReadBytes(const std::string& path) {
 
 std::vector<std::string> ShellTest::Messages() {
     std::vector<std::string> texts;
-    for (const AfxTest::MessageBoxRecord& box : AfxTest::MessageBoxesShown()) texts.push_back(box.text);
+    for (const AfxTest::MessageBoxRecord& box : AfxTest::MessageBoxesShown())
+        texts.push_back(box.text);
     return texts;
 }
-

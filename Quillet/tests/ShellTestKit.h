@@ -84,7 +84,7 @@ protected:
     static std::vector<std::string> Messages();
 
     QuilletSandbox sandbox_;
-    QString pdf_;   // where the test PDF printer writes
+    QString pdf_;  // where the test PDF printer writes
 };
 
 // The test name of a case of a parameterised test: its `name` member.
@@ -92,4 +92,3 @@ template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
-

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string ProgramFile() { return std::filesystem::absolute(QUILLET_EXE).make_preferred().string(); }
+std::string ProgramFile() {
+    return std::filesystem::absolute(QUILLET_EXE).make_preferred().string();
+}
 
 TEST(ShellWindowsResourceTest, VersionRecordMatchesTheProgramsOwn) {
     const ExeVersionRecord record = ReadExeVersion(ProgramFile());

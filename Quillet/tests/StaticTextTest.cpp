@@ -31,8 +31,10 @@ QString ShownText(const QLabel& label) {
     QString shown;
     const QString text = label.text();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        else if (text[i] == u'&') continue;
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
         shown.append(text[i]);
     }
     return shown;
@@ -49,14 +51,15 @@ TEST(StaticTextTest, EveryStaticOfEveryTemplateShowsWhole) {
         const QRect client(QPoint(0, 0), builder.ClientSize());
         host.resize(client.size());
         // A picture of each, per platform, for a person to look at.
-        SaveWidgetPng(&host, ScreenshotPath(QStringLiteral("template-%1-%2.png")
-                                                .arg(id)
-                                                .arg(QGuiApplication::platformName())));
+        SaveWidgetPng(
+            &host,
+            ScreenshotPath(
+                QStringLiteral("template-%1-%2.png").arg(id).arg(QGuiApplication::platformName())));
         const QList<QWidget*> controls = host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         const QFontMetrics metrics(builder.Font());
         std::printf("template %u, font %s %d pt, base units %d x %d, client %d x %d\n", id,
-                    qPrintable(builder.Font().family()), builder.Font().pointSize(), builder.BaseUnitX(),
-                    builder.BaseUnitY(), client.width(), client.height());
+                    qPrintable(builder.Font().family()), builder.Font().pointSize(),
+                    builder.BaseUnitX(), builder.BaseUnitY(), client.width(), client.height());
         for (std::size_t i = 0; i < tmpl.items.size(); ++i) {
             const DlgItemTemplate& item = tmpl.items[i];
             if (item.kind != CtrlKind::Static) continue;
@@ -68,8 +71,8 @@ TEST(StaticTextTest, EveryStaticOfEveryTemplateShowsWhole) {
             EXPECT_EQ(label->font(), builder.Font());
             const int textWidth = metrics.horizontalAdvance(text);
             const QRect shown = label->contentsRect().translated(label->pos());
-            std::printf("  \"%s\": text %d px; template %d px, control %d px\n", qPrintable(text), textWidth,
-                        builder.MapX(item.cx), shown.width());
+            std::printf("  \"%s\": text %d px; template %d px, control %d px\n", qPrintable(text),
+                        textWidth, builder.MapX(item.cx), shown.width());
             // The text runs from the control's top left corner: one line of
             // it, or the lines a wrapping static breaks it into. All of that
             // must be the label's, uncovered, inside the dialog.
@@ -88,7 +91,7 @@ TEST(StaticTextTest, EveryStaticOfEveryTemplateShowsWhole) {
             }
         }
     }
-    EXPECT_EQ(statics, 6);   // one in the About box, two in the form, three in Fill In Data
+    EXPECT_EQ(statics, 6);  // one in the About box, two in the form, three in Fill In Data
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <vector>
 
 namespace {
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 std::string Narrow(const wchar_t* s) {
     std::string out;
-    for (; *s != L'\0'; ++s) out += static_cast<char>(*s);
+    for (; *s != L'\0'; ++s)
+        out += static_cast<char>(*s);
     return out;
 }
 }  // namespace
@@ -26,7 +29,8 @@ ExeVersionRecord ReadExeVersion(const std::string& path) {
     if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return record;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr) {
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) ||
+        fixed == nullptr) {
         return record;
     }
     record.found = true;
@@ -38,8 +42,9 @@ ExeVersionRecord ReadExeVersion(const std::string& path) {
     record.os = fixed->dwFileOS;
     record.fileType = fixed->dwFileType;
     record.block = "040904B0";
-    for (const char* name : {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalTrademarks",
-                             "OriginalFilename", "ProductName", "ProductVersion"}) {
+    for (const char* name :
+         {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalTrademarks",
+          "OriginalFilename", "ProductName", "ProductVersion"}) {
         const std::wstring query = L"\\StringFileInfo\\040904B0\\" + Wide(name);
         wchar_t* value = nullptr;
         UINT chars = 0;
@@ -54,7 +59,8 @@ ExeVersionRecord ReadExeVersion(const std::string& path) {
 bool ExeHasIconGroup(const std::string& path, unsigned id) {
     HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (module == nullptr) return false;
-    const bool found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14)) != nullptr;  // RT_GROUP_ICON
+    const bool found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14)) !=
+                       nullptr;  // RT_GROUP_ICON
     FreeLibrary(module);
     return found;
 }

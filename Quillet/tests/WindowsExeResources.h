@@ -13,8 +13,8 @@ struct ExeVersionRecord {
     std::array<std::uint16_t, 4> fileVersion{};
     std::array<std::uint16_t, 4> productVersion{};
     std::uint32_t flags = 0, os = 0, fileType = 0;
-    std::string block;                          // the string block's name, "040904B0"
-    std::map<std::string, std::string> strings; // name -> value, from that block
+    std::string block;                           // the string block's name, "040904B0"
+    std::map<std::string, std::string> strings;  // name -> value, from that block
 };
 
 // The version record of the program file at path.

@@ -59,8 +59,8 @@ struct stat Lstat(const fs::path& path) {
 bool StrangerIds(uid_t& uid, gid_t& gid) {
     passwd* user = getpwnam(kStranger);
     if (user == nullptr) {
-        const std::string add = std::string("useradd -M -s /usr/sbin/nologin ") + kStranger +
-                                " >/dev/null 2>&1";
+        const std::string add =
+            std::string("useradd -M -s /usr/sbin/nologin ") + kStranger + " >/dev/null 2>&1";
         if (std::system(add.c_str()) != 0) return false;
         user = getpwnam(kStranger);
     }
@@ -99,15 +99,15 @@ std::vector<Writer> Writers() {
     };
     const auto create = [](const fs::path& work, const fs::path& target) {
         Put(work / "listing.txt", "1\t25090\t3\tabc\n");
-        return RunTool(MEMOTOOL_BINARY, {"create", (work / "listing.txt").string(), target.string()},
-                       work);
+        return RunTool(MEMOTOOL_BINARY,
+                       {"create", (work / "listing.txt").string(), target.string()}, work);
     };
     // generate with the target as the database, then as each log.
     const auto generate = [](int which) {
         return [which](const fs::path& work, const fs::path& target) {
             Put(work / "random.dat", std::string(400, 'x'));
-            std::vector<std::string> args = {"generate", "-n", "2", "-s", "5", "--source",
-                                             (work / "random.dat").string()};
+            std::vector<std::string> args = {
+                "generate", "-n", "2", "-s", "5", "--source", (work / "random.dat").string()};
             const std::string files[3] = {(work / "db.dat").string(), (work / "memo.txt").string(),
                                           (work / "id.txt").string()};
             const char* flags[3] = {"--out", "--memo-log", "--id-log"};
@@ -149,7 +149,8 @@ protected:
         shared_ = root_ / "shared";
         private_ = root_ / "private";
         work_ = root_ / "work";
-        for (const fs::path& folder : {shared_, private_, work_}) fs::create_directories(folder);
+        for (const fs::path& folder : {shared_, private_, work_})
+            fs::create_directories(folder);
         chmod(root_.c_str(), 0755);
         chmod(shared_.c_str(), 01777);
         chmod(private_.c_str(), 0700);
@@ -170,7 +171,8 @@ protected:
     }
     void Fresh() {
         for (const fs::path& folder : {shared_, private_, work_}) {
-            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+            for (const auto& entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path());
         }
     }
 
