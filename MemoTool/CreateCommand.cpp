@@ -57,7 +57,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
         std::size_t got = 0;
         while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
             if (!limit.Feed(std::string_view(block, got), reason)) {
-                reason = path + ": " + reason;
+                reason.insert(0, path + ": ");
                 badListing = true;
                 return false;
             }

@@ -619,7 +619,7 @@ private:
 
 }  // namespace
 
-bool ListingReadLimit::Fail(std::string why, std::string& reason) const {
+bool ListingReadLimit::Fail(const std::string& why, std::string& reason) const {
     reason = "line " + std::to_string(line_) + ": " + why;
     return false;
 }
@@ -628,7 +628,8 @@ bool ListingReadLimit::Feed(std::string_view bytes, std::string& reason) {
     // 10,000 of the longest memos in json, with room for the names and
     // numbers around each.
     constexpr unsigned long long kMaxJsonTotal =
-        static_cast<unsigned long long>(memofile::kMaxCount) * (kMaxJsonString + 2 * 32767 + 256);
+        static_cast<unsigned long long>(memofile::kMaxCount) *
+        (kMaxJsonString + 2ULL * 32767 + 256);
     for (const char c : bytes) {
         if (kind_ == Kind::kUnknown) {
             // Told as ParseListing tells it: by the first character that is

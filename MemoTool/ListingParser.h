@@ -70,7 +70,7 @@ public:
 
 private:
     enum class Kind { kUnknown, kText, kJson };
-    bool Fail(std::string why, std::string& reason) const;
+    bool Fail(const std::string& why, std::string& reason) const;
     Kind kind_ = Kind::kUnknown;
     std::size_t line_ = 1;         // the line being read
     std::size_t lineBytes_ = 0;    // text: bytes of it so far

@@ -732,6 +732,7 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
             break;  // not a link, or nothing there yet: this is the file
         }
         if (error) {
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, leaving the loop
             return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " +
                                     error.message() + "; nothing was saved");
         }

@@ -66,7 +66,7 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
 
 FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& file) {
     file = nullptr;
-    const FileStatus notRegular = FileStatus::Fail(path + ": not a regular file; not used");
+    FileStatus notRegular = FileStatus::Fail(path + ": not a regular file; not used");
 
     // A file to write is found link by link, each checked against the
     // shared-folder rule; the last step then follows no link, so one

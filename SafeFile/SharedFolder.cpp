@@ -97,6 +97,7 @@ FileStatus ResolveForWriting(const std::string& path, WriteWay way, std::string&
             return FileStatus::Ok();  // not a link, or nothing there yet: this is the file
         }
         if (error) {
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, leaving the loop
             return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " +
                                     error.message() + "; nothing was written");
         }
