@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a tracked C or C++ source is not formatted as .clang-format says,
-# naming each such file and line. With --fix, reformats them in place instead.
+# Fails when a tracked C or C++ source (test fixtures aside) is not formatted
+# as .clang-format says, naming each such file and line. With --fix, reformats
+# them in place instead.
 #
 #   tools/ci-format.sh [--fix]
 set -euo pipefail
@@ -15,7 +16,8 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 format=$(command -v clang-format-14 || command -v clang-format || true)
 [ -n "$format" ] || { echo "ci-format: clang-format is not installed (tools/install-deps.sh test)" >&2; exit 1; }
-mapfile -d '' files < <(git ls-files -z -- '*.c' '*.cpp' '*.h')
+# Test fixtures are data, byte for byte, not code of ours to format.
+mapfile -d '' files < <(git ls-files -z -- '*.c' '*.cpp' '*.h' ':!:*/fixtures/*')
 if [ $fix -eq 1 ]; then
   "$format" -i "${files[@]}"
 else
