@@ -280,20 +280,28 @@ TEST_F(HeaderFileTest, WriteInPlaceStoppedPartWay) {
     struct Case {
         const char* label;
         int failing_writes;  // after the part that went out; the put-back is next
+        bool put_back_sync_fails;
         int status;
         std::string header;
         std::string reason;
     };
+    const std::string partly =
+        "write error: File too large; the old value could not be put back, "
+        "the definition line may be changed in part";
     const Case cases[] = {
-        {"old bytes put back", 1, kExitFileError, Fixture(), "write error: File too large"},
-        {"put-back fails too", 2, kExitPartlyWritten, Changed(Fixture(), "SPACED 7", "SPACED\t7"),
-         "write error: File too large; the old value could not be put back, "
-         "the definition line may be changed in part"},
+        {"old bytes put back", 1, false, kExitFileError, Fixture(), "write error: File too large"},
+        {"put-back fails too", 2, false, kExitPartlyWritten,
+         Changed(Fixture(), "SPACED 7", "SPACED\t7"), partly},
+        // The old bytes are back in the file, but not known to be on disk: a
+        // crash now could leave half a number, so "unchanged, run again" would
+        // be a promise the run cannot keep.
+        {"put-back not synced", 1, true, kExitPartlyWritten, Fixture(), partly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         WriteFile(header_, Fixture());
         ScriptedIo io;
+        if (c.put_back_sync_fails) io.FailAt(ScriptedIo::kSyncData, 1, EIO);
         // "#define SPACED\t8" over "#define SPACED 7": the first 14 bytes are the
         // same, so stop after 15, the tab.
         io.StopWriteAt(15, c.failing_writes);
