@@ -52,6 +52,7 @@ public:
         return {};
     }
     std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
+    std::error_code SetOwner(FileHandle, std::uint64_t, std::uint64_t) override { return {}; }
     std::error_code Write(FileHandle, const ByteRange* ranges, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i) {
             saved.append(ranges[i].data, ranges[i].size);
@@ -73,6 +74,7 @@ public:
     bool ProcessGone(long) override { return false; }
     long ProcessId() override { return 1; }
     std::uint64_t UserId() override { return 0; }
+    std::uint64_t GroupId() override { return 0; }
     unsigned NewFilePermissions() override { return 0644; }
 };
 
