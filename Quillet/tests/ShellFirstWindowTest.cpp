@@ -122,7 +122,6 @@ protected:
 };
 
 TEST_P(FirstSize, TheWindowHoldsTheWholeFormWhereverTheScreenCan) {
-    const ScreenCase& c = GetParam();
     FirstWindow shown;
     ASSERT_TRUE(Start(shown)) << report_;
     SCOPED_TRACE(report_);
@@ -133,7 +132,7 @@ TEST_P(FirstSize, TheWindowHoldsTheWholeFormWhereverTheScreenCan) {
 #ifndef _WIN32
     // The form's size in pixels depends on the fonts, which the offscreen
     // platform has here (under Wine it has none, and every form fits).
-    EXPECT_EQ(fits, c.holdsForm);
+    EXPECT_EQ(fits, GetParam().holdsForm);
 #endif
     if (fits) {
         EXPECT_EQ(shown.view, shown.form);
