@@ -44,8 +44,8 @@ std::string ErrnoText(int err) {
 }
 
 // A message of the file layer names the path first; Defshift's own message
-// already starts with it.
-std::string WithoutPath(const std::string& message, const std::string& path) {
+// already starts with it. (Only the POSIX opens below take such messages.)
+[[maybe_unused]] std::string WithoutPath(const std::string& message, const std::string& path) {
     const std::string prefix = path + ": ";
     return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
 }
