@@ -72,7 +72,10 @@ grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]
 # A finding in a header is reported once for every source that includes it.
 findings=$({ grep -E ': (warning|error): .*\[[A-Za-z0-9.,-]+\]$' build-tidy/tidy.log || true; } |
   sort -u | wc -l)
-cpu=$(times | tail -n 1)
+# `times` in a command substitution would report the subshell's own, empty
+# figures; run in this shell, it counts every waited-for clang-tidy.
+times >build-tidy/times.txt
+cpu=$(tail -n 1 build-tidy/times.txt)
 echo "ci-tidy: ${#files[@]} sources, $findings findings, $(($(date +%s) - started)) s" \
   "(clang-tidy's processor time, user and system: $cpu)"
 if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
