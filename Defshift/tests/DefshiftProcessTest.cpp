@@ -460,7 +460,7 @@ TEST_F(DefshiftProcess, HeadersThatCannotBeChanged) {
     const Outcome read_only = Defshift({"@", "MAX", "1", "1"});
     EXPECT_EQ(read_only.status, 4);
     EXPECT_EQ(read_only.out, "");
-    EXPECT_EQ(read_only.err, Complaint("the header is read-only"));
+    EXPECT_EQ(read_only.err, Complaint("the file is read-only"));
     EXPECT_EQ(ReadFile(header_), Fixture());
 }
 
@@ -470,6 +470,8 @@ TEST_F(DefshiftProcess, HeadersThatCannotBeChanged) {
 TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
     const std::string padding = "/*" + std::string(8000, '-') + "*/\r\n";
     const std::string padded = padding + Fixture() + padding;
+    const std::string copyFailed =
+        "cannot write the new copy: File too large; the old file is unchanged";
     // The definition of SPACED starting 6 bytes below the limit of 4096, so
     // that the write in place stops inside it.
     const std::string spaced = "#define SPACED";
@@ -481,11 +483,14 @@ TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
         std::string header;
         const char* name;  // WIDE forces the rewrite, SPACED writes in place
         rlim_t limit;
+        std::string reason;
     } cases[] = {
-        {"rewrite", padded, "WIDE", 4096},
-        {"rewrite, limit just below the header's size", padded, "WIDE", padded.size() - 1},
-        {"in place", padded, "SPACED", 4096},
-        {"in place, limit inside the definition", straddling, "SPACED", 4096},
+        {"rewrite", padded, "WIDE", 4096, copyFailed},
+        {"rewrite, limit just below the header's size", padded, "WIDE", padded.size() - 1,
+         copyFailed},
+        {"in place", padded, "SPACED", 4096, "write error: File too large"},
+        {"in place, limit inside the definition", straddling, "SPACED", 4096,
+         "write error: File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -493,7 +498,7 @@ TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
         WriteFile(header_, header);
         const Outcome run = Defshift({"@", c.name, "1", "1"}, c.limit);
         EXPECT_EQ(run.status, 4);
-        EXPECT_EQ(run.err, Complaint("write error: File too large"));
+        EXPECT_EQ(run.err, Complaint(c.reason));
         EXPECT_EQ(ReadFile(header_), header);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
     }
