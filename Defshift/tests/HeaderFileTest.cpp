@@ -30,11 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using defshift_test::Changed;
-using defshift_test::Entries;
-using defshift_test::Fixture;
-using defshift_test::ReadFile;
-using defshift_test::WriteFile;
+using defshifttest::Changed;
+using defshifttest::Entries;
+using defshifttest::Fixture;
+using defshifttest::ReadFile;
+using defshifttest::WriteFile;
 
 // A pid that no process has: a child that has ended and been waited for.
 pid_t EndedPid() {
