@@ -825,8 +825,10 @@ FileStatus ReplaceThroughCopy(
     // save by root leaves a user's file the user's) and then the permissions
     // the file is to keep, never more open than the old file's. Owner
     // first, mode last: changing the owner clears the set-id bits.
-    unsigned permissions = ops.NewFilePermissions();
-    if (before.exists) {
+    unsigned permissions = 0;
+    if (!before.exists) {
+        permissions = ops.NewFilePermissions();
+    } else {
         bool ownerKept = before.owner == ops.UserId();
         bool groupKept = before.group == ops.GroupId();
         if (!ownerKept || !groupKept) {
