@@ -408,6 +408,37 @@ std::error_code WithFreshName(const std::string& target, Take take) {
     return error;
 }
 
+// What stat tells of a file, as FileFacts.
+FileFacts FactsOf(const struct stat& info) {
+    FileFacts facts;
+    facts.exists = true;
+    facts.regular = S_ISREG(info.st_mode);
+    facts.link = S_ISLNK(info.st_mode);
+    facts.device = static_cast<std::uint64_t>(info.st_dev);
+    facts.inode = static_cast<std::uint64_t>(info.st_ino);
+    facts.owner = static_cast<std::uint64_t>(info.st_uid);
+    facts.group = static_cast<std::uint64_t>(info.st_gid);
+    facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+    return facts;
+}
+
+// Makes call() (a read or write returning a byte count or -1), again when
+// a signal interrupted it; count is what it moved.
+template <typename Call>
+std::error_code CountedCall(std::size_t& count, Call call) {
+    count = 0;
+    for (;;) {
+        const ssize_t n = call();
+        if (n >= 0) {
+            count = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR) {
+            return LastError();
+        }
+    }
+}
+
 class PosixFileOps final : public FileOps {
 public:
     std::error_code ReadLink(const std::string& path, std::string& target) override {
@@ -450,14 +481,7 @@ public:
         if (fstatat(AsDescriptor(folder.handle), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return errno == ENOENT ? std::error_code{} : LastError();
         }
-        facts.exists = true;
-        facts.regular = S_ISREG(info.st_mode);
-        facts.link = S_ISLNK(info.st_mode);
-        facts.device = static_cast<std::uint64_t>(info.st_dev);
-        facts.inode = static_cast<std::uint64_t>(info.st_ino);
-        facts.owner = static_cast<std::uint64_t>(info.st_uid);
-        facts.group = static_cast<std::uint64_t>(info.st_gid);
-        facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+        facts = FactsOf(info);
         return {};
     }
 
@@ -634,44 +658,22 @@ public:
         if (fstat(AsDescriptor(handle), &info) != 0) {
             return LastError();
         }
-        facts.exists = true;
-        facts.regular = S_ISREG(info.st_mode);
-        facts.device = static_cast<std::uint64_t>(info.st_dev);
-        facts.inode = static_cast<std::uint64_t>(info.st_ino);
-        facts.owner = static_cast<std::uint64_t>(info.st_uid);
-        facts.group = static_cast<std::uint64_t>(info.st_gid);
-        facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+        facts = FactsOf(info);
         return {};
     }
 
     std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer, std::size_t size,
                            std::size_t& got) override {
-        got = 0;
-        for (;;) {
-            const ssize_t n = pread(AsDescriptor(handle), buffer, size, static_cast<off_t>(offset));
-            if (n >= 0) {
-                got = static_cast<std::size_t>(n);
-                return {};
-            }
-            if (errno != EINTR) {
-                return LastError();
-            }
-        }
+        return CountedCall(got, [&] {
+            return pread(AsDescriptor(handle), buffer, size, static_cast<off_t>(offset));
+        });
     }
 
     std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
                             std::size_t size, std::size_t& written) override {
-        written = 0;
-        for (;;) {
-            const ssize_t n = pwrite(AsDescriptor(handle), data, size, static_cast<off_t>(offset));
-            if (n >= 0) {
-                written = static_cast<std::size_t>(n);
-                return {};
-            }
-            if (errno != EINTR) {
-                return LastError();
-            }
-        }
+        return CountedCall(written, [&] {
+            return pwrite(AsDescriptor(handle), data, size, static_cast<off_t>(offset));
+        });
     }
 
     std::error_code SyncData(FileHandle handle) override {
