@@ -150,6 +150,19 @@ std::string InFolder(const OpenFolder& folder, const std::string& name) {
     return folder.path + (ends ? "" : "\\") + name;
 }
 
+// A read or write of a synchronous handle at offset.
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// What one ReadFile or WriteFile call takes of size bytes.
+DWORD Chunk(std::size_t size) {
+    return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+}
+
 // Windows works on paths: the folder is checked to be one and kept by name.
 // Files are not linked the POSIX way, and a new file takes its folder's
 // security, so there are no permissions to set.
@@ -334,12 +347,9 @@ public:
     std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer, std::size_t size,
                            std::size_t& got) override {
         got = 0;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        OVERLAPPED at = At(offset);
         DWORD read = 0;
-        if (!ReadFile(AsHandle(handle), buffer, chunk, &read, &at)) {
+        if (!ReadFile(AsHandle(handle), buffer, Chunk(size), &read, &at)) {
             return GetLastError() == ERROR_HANDLE_EOF ? std::error_code{} : LastError();
         }
         got = read;
@@ -349,12 +359,9 @@ public:
     std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
                             std::size_t size, std::size_t& written) override {
         written = 0;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        OVERLAPPED at = At(offset);
         DWORD out = 0;
-        if (!WriteFile(AsHandle(handle), data, chunk, &out, &at)) {
+        if (!WriteFile(AsHandle(handle), data, Chunk(size), &out, &at)) {
             return LastError();
         }
         written = out;
