@@ -1,64 +1,78 @@
 #include "ChangeConstant.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "DefinitionEdit.h"
-#include "DefinitionFinder.h"
-#include "HeaderFile.h"
 
 namespace defshift {
+namespace {
 
-Outcome ChangeConstant(const Request& request, SysIo& io) {
-    Outcome outcome;
-    HeaderFile header(io);
-    if (!header.Open(request.path, &outcome.reason)) {
-        outcome.status = kExitFileError;
-        return outcome;
+// The first read of the search. Each read doubles the next one up to
+// kLargestRead.
+constexpr std::size_t kFirstRead = 4096;
+constexpr std::size_t kLargestRead = std::size_t{1} << 20;
+
+// The exit status a change's file status stands for.
+ExitStatus ExitFor(const FileStatus& written) {
+    switch (written.code) {
+    case FileCode::kOk:
+        return kExitChanged;
+    case FileCode::kUnconfirmed:
+        return kExitUnconfirmed;
+    case FileCode::kPartly:
+        return kExitPartlyWritten;
+    case FileCode::kMissing:
+    case FileCode::kRefused:
+    case FileCode::kFailed:
+        break;
+    }
+    return kExitFileError;
+}
+
+}  // namespace
+
+FileStatus HeaderReader::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    if (nextRead_ == 0) nextRead_ = kFirstRead;
+    const std::size_t want = std::min(capacity, nextRead_);
+    nextRead_ = std::min(nextRead_ * 2, kLargestRead);
+    return file_.Read(buffer, want, got);
+}
+
+Outcome ChangeConstant(const Request& request, FileOps& ops) {
+    EditedFile header(ops);
+    if (FileStatus opened = header.Open(request.path); !opened) {
+        return {kExitFileError, std::move(opened.message)};
     }
 
-    Definition definition;
-    switch (FindDefinition(header, request.name, &definition, &outcome.reason)) {
+    HeaderReader reader(header);
+    FoundConstant found = FindConstant(reader, request.name);
+    switch (found.result) {
     case FindResult::kFound:
         break;
     case FindResult::kNotFound:
-        outcome.status = kExitNotFound;
-        return outcome;  // the header closes unchanged
+        return {kExitNotFound, {}};  // the header closes unchanged
     case FindResult::kReadError:
-        outcome.status = kExitFileError;
-        return outcome;
+        return {kExitFileError, std::move(found.reason)};
     case FindResult::kLineTooLong:
-        outcome.status = kExitBadValue;
-        return outcome;  // the header closes unchanged
+        return {kExitBadValue, request.path + ": " + found.reason};  // unchanged
     }
 
-    Edit edit;
-    if (PlanEdit(definition, request.name, request.operation, request.amount, &edit,
-                 &outcome.reason) != PlanResult::kReady) {
-        outcome.status = kExitBadValue;
-        return outcome;
-    }
+    const PlannedEdit plan =
+        PlanEdit(found.definition, request.name, request.operation, request.amount);
+    if (!plan.ready) return {kExitBadValue, request.path + ": " + plan.reason};
 
     // In place, the old bytes are the start of the line: the same number of
     // bytes as the new text.
-    const WriteResult written =
+    const Edit& edit = plan.edit;
+    FileStatus written =
         edit.FitsInPlace()
             ? header.OverwriteInPlace(
-                  edit.offset, std::string_view(definition.content).substr(0, edit.text.size()),
-                  edit.text, &outcome.reason)
-            : header.RewriteThroughTempFile(edit.offset, edit.old_length, edit.text,
-                                            &outcome.reason);
-    switch (written) {
-    case WriteResult::kDone:
-        break;
-    case WriteResult::kUnchanged:
-        outcome.status = kExitFileError;
-        break;
-    case WriteResult::kUnconfirmed:
-        outcome.status = kExitUnconfirmed;
-        break;
-    case WriteResult::kPartlyWritten:
-        outcome.status = kExitPartlyWritten;
-        break;
-    }
-    return outcome;
+                  edit.offset,
+                  std::string_view(found.definition.content).substr(0, edit.text.size()), edit.text)
+            : header.ReplaceRange(edit.offset, edit.oldLength, edit.text);
+    return {ExitFor(written), written ? std::string() : std::move(written.message)};
 }
 
 }  // namespace defshift

@@ -29,7 +29,7 @@ DecimalValue ReadDecimal(std::string_view s, std::size_t start) {
         negative = s[i] == '-';
         ++i;
     }
-    const std::size_t digits_start = i;
+    const std::size_t digitsStart = i;
     // Magnitudes above 2^31 are out of range whichever the sign; stop growing
     // there so that any number of digits is safe.
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
@@ -39,15 +39,15 @@ DecimalValue ReadDecimal(std::string_view s, std::size_t start) {
             magnitude = magnitude * 10 + static_cast<std::uint64_t>(s[i] - '0');
         }
     }
-    if (i == digits_start) return result;
+    if (i == digitsStart) return result;
     if (i < s.size() && !IsBlank(s[i]) && !StartsComment(s, i)) return result;
     result.present = true;
     result.end = i;
     result.fits = negative ? magnitude <= kLimit : magnitude < kLimit;
     if (result.fits) {
-        const std::int64_t signed_value =
+        const std::int64_t signedValue =
             negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-        result.value = static_cast<std::int32_t>(signed_value);
+        result.value = static_cast<std::int32_t>(signedValue);
     }
     return result;
 }
@@ -92,62 +92,64 @@ std::string Printable(std::string_view s) {
 
 }  // namespace
 
-std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value, std::int32_t amount) {
-    const auto old_bits = static_cast<std::uint32_t>(old_value);
-    const auto amount_bits = static_cast<std::uint32_t>(amount);
+std::int32_t ApplyOperation(std::int32_t operation, std::int32_t oldValue, std::int32_t amount) {
+    const auto oldBits = static_cast<std::uint32_t>(oldValue);
+    const auto amountBits = static_cast<std::uint32_t>(amount);
     switch (operation) {
     case kOperationAdd:
-        return static_cast<std::int32_t>(old_bits + amount_bits);
+        return static_cast<std::int32_t>(oldBits + amountBits);
     case kOperationSubtract:
-        return static_cast<std::int32_t>(old_bits - amount_bits);
+        return static_cast<std::int32_t>(oldBits - amountBits);
     case kOperationSet:
         return amount;
     default:
-        return old_value;
+        return oldValue;
     }
 }
 
-PlanResult PlanEdit(const Definition& definition, std::string_view name, std::int32_t operation,
-                    std::int32_t amount, Edit* edit, std::string* reason) {
+PlannedEdit PlanEdit(const Definition& definition, std::string_view name, std::int32_t operation,
+                     std::int32_t amount) {
+    PlannedEdit plan;
     const std::string_view line = definition.content;
-    const std::string shown_name = Printable(name);
+    const std::string shownName = Printable(name);
     if (ContinuesOnNextLine(line)) {
-        *reason = "definition of " + shown_name + " continues on the next line";
-        return PlanResult::kBadValue;
+        plan.reason = "definition of " + shownName + " continues on the next line";
+        return plan;
     }
-    std::size_t value_start = kDirective.size() + name.size();
-    while (value_start < line.size() && IsBlank(line[value_start]))
-        ++value_start;
+    std::size_t valueStart = kDirective.size() + name.size();
+    while (valueStart < line.size() && IsBlank(line[valueStart]))
+        ++valueStart;
 
-    const DecimalValue old_value = ReadDecimal(line, value_start);
-    const std::size_t value_end =
-        old_value.present ? old_value.end : EndOfExpression(line, value_start);
+    const DecimalValue oldValue = ReadDecimal(line, valueStart);
+    const std::size_t valueEnd =
+        oldValue.present ? oldValue.end : EndOfExpression(line, valueStart);
     if (operation != kOperationSet) {
-        const std::string_view text = line.substr(value_start, value_end - value_start);
+        const std::string_view text = line.substr(valueStart, valueEnd - valueStart);
         if (text.empty()) {
-            *reason = shown_name + " has no value";
-            return PlanResult::kBadValue;
+            plan.reason = shownName + " has no value";
+            return plan;
         }
-        if (!old_value.present) {
-            *reason =
-                "value of " + shown_name + " is not a decimal integer: \"" + Printable(text) + "\"";
-            return PlanResult::kBadValue;
+        if (!oldValue.present) {
+            plan.reason =
+                "value of " + shownName + " is not a decimal integer: \"" + Printable(text) + "\"";
+            return plan;
         }
-        if (!old_value.fits) {
-            *reason =
-                "value of " + shown_name + " does not fit in 32 bits: \"" + Printable(text) + "\"";
-            return PlanResult::kBadValue;
+        if (!oldValue.fits) {
+            plan.reason =
+                "value of " + shownName + " does not fit in 32 bits: \"" + Printable(text) + "\"";
+            return plan;
         }
     }
-    const std::int32_t new_value = ApplyOperation(operation, old_value.value, amount);
+    const std::int32_t newValue = ApplyOperation(operation, oldValue.value, amount);
 
-    edit->offset = definition.line_start;
-    edit->old_length = value_end;
-    edit->text.assign(kDirective);
-    edit->text.append(name);
-    edit->text += '\t';
-    edit->text += std::to_string(new_value);
-    return PlanResult::kReady;
+    plan.ready = true;
+    plan.edit.offset = definition.lineStart;
+    plan.edit.oldLength = valueEnd;
+    plan.edit.text.assign(kDirective);
+    plan.edit.text.append(name);
+    plan.edit.text += '\t';
+    plan.edit.text += std::to_string(newValue);
+    return plan;
 }
 
 }  // namespace defshift

@@ -11,28 +11,33 @@
 
 namespace defshift {
 
-// A change to the header: the bytes [offset, offset + old_length) give way to
+// A change to the header: the bytes [offset, offset + oldLength) give way to
 // `text`. Everything else, the rest of the line after the old value and the
 // line's own line end included, stays as it is.
 struct Edit {
     // The definition line's first byte.
     std::uint64_t offset = 0;
     // "#define NAME", the white space after it and the old value.
-    std::uint64_t old_length = 0;
+    std::uint64_t oldLength = 0;
     // "#define NAME<tab>VALUE": the value in decimal, "-" when negative, no
     // "+", no leading zeros.
     std::string text;
 
     // True when the new text covers exactly the old bytes, so that writing it
     // over them in place gives the finished line.
-    bool FitsInPlace() const { return text.size() == old_length; }
+    bool FitsInPlace() const { return text.size() == oldLength; }
 };
 
-enum class PlanResult { kReady, kBadValue };
+// A planned change, or why there is none.
+struct PlannedEdit {
+    bool ready = false;
+    Edit edit;           // when ready
+    std::string reason;  // when not
+};
 
 // The new value for `operation`: add, subtract or set `amount`, anything else
-// keeps `old_value`. 32-bit two's complement, wrapping on overflow.
-std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value, std::int32_t amount);
+// keeps `oldValue`. 32-bit two's complement, wrapping on overflow.
+std::int32_t ApplyOperation(std::int32_t operation, std::int32_t oldValue, std::int32_t amount);
 
 // Reads the value of `definition` (found for `name`) and plans the change.
 //
@@ -44,8 +49,8 @@ std::int32_t ApplyOperation(std::int32_t operation, std::int32_t old_value, std:
 // backslash is refused for every operation: changing it would leave half of
 // it behind.
 //
-// Returns kReady and fills *edit, or kBadValue and a reason in *reason.
-PlanResult PlanEdit(const Definition& definition, std::string_view name, std::int32_t operation,
-                    std::int32_t amount, Edit* edit, std::string* reason);
+// Returns the edit, or the reason the value cannot be changed as asked.
+PlannedEdit PlanEdit(const Definition& definition, std::string_view name, std::int32_t operation,
+                     std::int32_t amount);
 
 }  // namespace defshift

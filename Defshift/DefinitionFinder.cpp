@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace defshift {
 namespace {
@@ -19,51 +20,52 @@ enum class State {
     kCollect,   // a match: keeping the line up to its line feed
 };
 
-// Splits a matched line (with its line feed, if any) into *found.
-void TakeLine(std::string line, std::uint64_t line_start, Definition* found) {
-    found->line_start = line_start;
-    found->line_end.clear();
+// A matched line (with its line feed, if any) as a definition.
+Definition TakeLine(std::string line, std::uint64_t lineStart) {
+    Definition found;
+    found.lineStart = lineStart;
     if (!line.empty() && line.back() == '\n') {
         const bool crlf = line.size() >= 2 && line[line.size() - 2] == '\r';
-        found->line_end = crlf ? "\r\n" : "\n";
-        line.resize(line.size() - found->line_end.size());
+        found.lineEnd = crlf ? "\r\n" : "\n";
+        line.resize(line.size() - found.lineEnd.size());
     }
-    found->content = std::move(line);
+    found.content = std::move(line);
+    return found;
 }
 
-std::string TooLong(std::uint64_t line_number) {
-    return "the definition on line " + std::to_string(line_number) + " is longer than " +
-           std::to_string(kMaxDefinitionLine) + " bytes; such a line is refused";
+FoundConstant TooLong(std::uint64_t lineNumber) {
+    return {FindResult::kLineTooLong,
+            {},
+            "the definition on line " + std::to_string(lineNumber) + " is longer than " +
+                std::to_string(kMaxDefinitionLine) + " bytes; such a line is refused"};
 }
 
 // kFound, or kLineTooLong for a line longer than the tool takes.
-FindResult Checked(const Definition& found, std::uint64_t line_number, std::string* error) {
-    if (found.content.size() <= kMaxDefinitionLine) return FindResult::kFound;
-    *error = TooLong(line_number);
-    return FindResult::kLineTooLong;
+FoundConstant Checked(Definition found, std::uint64_t lineNumber) {
+    if (found.content.size() > kMaxDefinitionLine) return TooLong(lineNumber);
+    return {FindResult::kFound, std::move(found), {}};
 }
 
 }  // namespace
 
-FindResult FindDefinition(ByteSource& source, std::string_view name, Definition* found,
-                          std::string* error) {
+FoundConstant FindConstant(ByteSource& source, std::string_view name) {
     std::string pattern(kDirective);
     pattern.append(name);
-    if (pattern.find('\n') != std::string::npos) return FindResult::kNotFound;
+    if (pattern.find('\n') != std::string::npos) return {};
 
     // Left uninitialised: every byte used is read into it first.
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     State state = State::kCompare;
-    std::size_t matched = 0;        // bytes of `pattern` matched on this line
-    std::uint64_t offset = 0;       // header offset of buffer[0]
-    std::uint64_t line_start = 0;   // header offset of the current line
-    std::string line;               // the matched line, in kCollect
-    std::uint64_t line_number = 1;  // of the current line, for messages
+    std::size_t matched = 0;       // bytes of `pattern` matched on this line
+    std::uint64_t offset = 0;      // header offset of buffer[0]
+    std::uint64_t lineStart = 0;   // header offset of the current line
+    std::string line;              // the matched line, in kCollect
+    std::uint64_t lineNumber = 1;  // of the current line, for messages
 
     for (;;) {
         std::size_t got = 0;
-        if (!source.Read(buffer.get(), kReadSize, &got, error)) {
-            return FindResult::kReadError;
+        if (FileStatus status = source.Read(buffer.get(), kReadSize, got); !status) {
+            return {FindResult::kReadError, {}, std::move(status.message)};
         }
         if (got == 0) break;
         const char* data = buffer.get();
@@ -77,8 +79,8 @@ FindResult FindDefinition(ByteSource& source, std::string_view name, Definition*
                     break;
                 }
                 pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
-                line_start = offset + pos;
-                ++line_number;
+                lineStart = offset + pos;
+                ++lineNumber;
                 matched = 0;
                 state = State::kCompare;
                 break;
@@ -113,15 +115,11 @@ FindResult FindDefinition(ByteSource& source, std::string_view name, Definition*
                 line.append(data + pos, end - pos);
                 pos = end;
                 if (lf != nullptr) {
-                    TakeLine(std::move(line), line_start, found);
-                    return Checked(*found, line_number, error);
+                    return Checked(TakeLine(std::move(line), lineStart), lineNumber);
                 }
                 // Without its line end (two bytes at most) the line is already
                 // too long: stop keeping it.
-                if (line.size() > kMaxDefinitionLine + 2) {
-                    *error = TooLong(line_number);
-                    return FindResult::kLineTooLong;
-                }
+                if (line.size() > kMaxDefinitionLine + 2) return TooLong(lineNumber);
                 break;
             }
             }
@@ -131,10 +129,9 @@ FindResult FindDefinition(ByteSource& source, std::string_view name, Definition*
     // The end of the file also ends a name and a line.
     if (state == State::kBoundary) line = pattern;
     if (state == State::kBoundary || state == State::kCollect) {
-        TakeLine(std::move(line), line_start, found);
-        return Checked(*found, line_number, error);
+        return Checked(TakeLine(std::move(line), lineStart), lineNumber);
     }
-    return FindResult::kNotFound;
+    return {};
 }
 
 }  // namespace defshift

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileStatus.h"
+
 namespace defshift {
 
 // What a definition line starts with, at its very first byte.
@@ -24,19 +26,19 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Reads the next bytes, at most `capacity`, into `buffer` and stores their
-    // number in *got; 0 means the end of the file. On a read error returns false
-    // and stores the reason in *error.
-    virtual bool Read(char* buffer, std::size_t capacity, std::size_t* got, std::string* error) = 0;
+    // number in `got`; 0 means the end of the file. A read error fails with
+    // the reason.
+    virtual FileStatus Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
 };
 
 // The line that defines the constant.
 struct Definition {
     // Offset of the line's first byte in the header.
-    std::uint64_t line_start = 0;
+    std::uint64_t lineStart = 0;
     // The line's bytes without its line end. Starts with kDirective + name.
     std::string content;
     // "\r\n", "\n", or "" for a last line without a line end.
-    std::string line_end;
+    std::string lineEnd;
 };
 
 // The longest definition line the tool takes, without its line end: far
@@ -47,6 +49,14 @@ inline constexpr std::size_t kMaxDefinitionLine = std::size_t{1} << 20;  // 1 Mi
 
 enum class FindResult { kFound, kNotFound, kReadError, kLineTooLong };
 
+// What FindConstant found: the definition when kFound, the reason for
+// kReadError and kLineTooLong.
+struct FoundConstant {
+    FindResult result = FindResult::kNotFound;
+    Definition definition;
+    std::string reason;
+};
+
 // Reads `source` from where it stands (the start of the header) up to the end
 // of the first line that begins with "#define " and the whole of `name`: the
 // name must be followed by white space or by the end of the line. A line that
@@ -54,12 +64,10 @@ enum class FindResult { kFound, kNotFound, kReadError, kLineTooLong };
 // they come, and may be of any length; a last line without a line end counts.
 //
 // `name` must pass CheckName() (no white space), so a match never spans lines.
-// On kFound fills *found; on kReadError stores the reason in *error and the
-// search ends there. Only the matched line is kept in memory, and only up to
-// kMaxDefinitionLine bytes: a longer one gives kLineTooLong, with the reason
-// (naming the line's number) in *error. Lines that do not match are passed
-// over whatever their length.
-FindResult FindDefinition(ByteSource& source, std::string_view name, Definition* found,
-                          std::string* error);
+// A read error ends the search (kReadError). Only the matched line is kept in
+// memory, and only up to kMaxDefinitionLine bytes: a longer one gives
+// kLineTooLong, with a reason naming the line's number. Lines that do not
+// match are passed over whatever their length.
+FoundConstant FindConstant(ByteSource& source, std::string_view name);
 
 }  // namespace defshift

@@ -5,8 +5,6 @@ set(DEFSHIFT_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ChangeConstant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionFinder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HeaderFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SysIo.cpp
 )
 set(DEFSHIFT_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # 64-bit file offsets on 32-bit POSIX systems too: headers may be large.

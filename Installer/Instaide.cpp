@@ -143,9 +143,14 @@ std::string FolderOf(const char* path) {
     return slash == 0 ? "/" : text.substr(0, slash);
 }
 
+// An opened log: the descriptor, or -1 and why it was not opened.
+struct OpenedLog {
+    int fd = -1;
+    std::string reason;
+};
+
 // Opens the log for appending, the way a program that may run with more
-// rights than other users of the folder must. Returns the descriptor, or -1
-// with the reason in *reason.
+// rights than other users of the folder must.
 // - A new log is created 0600: its lines hold the arguments of install
 //   steps, which are nobody else's business.
 // - In a sticky folder that everyone may write (/tmp), a symbolic link, or
@@ -157,11 +162,11 @@ std::string FolderOf(const char* path) {
 //   system turns them on, so it is applied here as well.
 // - Only a regular file is written. A FIFO, a device or a folder is refused
 //   with a message, and the open never waits for a FIFO's reader.
-int OpenLog(const char* path, std::string* reason) {
+OpenedLog OpenLog(const char* path) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int created =
             open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (created >= 0) return created;
+        if (created >= 0) return {created, {}};
         if (errno != EEXIST) break;
 
         struct stat entry {};
@@ -173,15 +178,13 @@ int OpenLog(const char* path, std::string* reason) {
         if (stat(FolderOf(path).c_str(), &folder) != 0) break;
         const bool link = S_ISLNK(entry.st_mode);
         if (!TrustedOwner(entry, folder)) {
-            *reason = link ? "a symbolic link of another user in a shared folder; not followed"
-                           : "a file of another user in a shared folder; not written";
-            return -1;
+            return {-1, link ? "a symbolic link of another user in a shared folder; not followed"
+                             : "a file of another user in a shared folder; not written"};
         }
         struct stat target = entry;
         if (link && stat(path, &target) != 0) break;
         if (!S_ISREG(target.st_mode)) {
-            *reason = "not a regular file";
-            return -1;
+            return {-1, "not a regular file"};
         }
         const int fd =
             open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
@@ -198,10 +201,9 @@ int OpenLog(const char* path, std::string* reason) {
         }
         const int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        return fd;
+        return {fd, {}};
     }
-    *reason = errno != 0 ? std::strerror(errno) : "the log keeps changing";
-    return -1;
+    return {-1, errno != 0 ? std::strerror(errno) : "the log keeps changing"};
 }
 
 // A write that stopped part way (a full disk, a file size limit) leaves the
@@ -222,12 +224,12 @@ void TakeBackPartLine(int fd, std::size_t written) {
 bool AppendCallLine(const char* path, const char* first, const char* second) {
     const std::string line = CallLine(path, first, second);
     if (line.empty()) return false;
-    std::string reason;
-    const int fd = OpenLog(path, &reason);
-    if (fd < 0) {
-        Report(path, reason.c_str());
+    const OpenedLog log = OpenLog(path);
+    if (log.fd < 0) {
+        Report(path, log.reason.c_str());
         return false;
     }
+    const int fd = log.fd;
     // One write to a file opened for appending, so that the lines of calls
     // made at the same time do not mix; the loop only finishes a short one.
     std::size_t done = 0;

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <random>
@@ -143,7 +145,22 @@ std::wstring FullPath(const std::wstring& path) {
 }
 
 std::string InFolder(const OpenFolder& folder, const std::string& name) {
-    return folder.path + "\\" + name;
+    // A drive's root ("C:\\") already ends in a separator.
+    const bool ends = !folder.path.empty() && folder.path.back() == '\\';
+    return folder.path + (ends ? "" : "\\") + name;
+}
+
+// A read or write of a synchronous handle at offset.
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// What one ReadFile or WriteFile call takes of size bytes.
+DWORD Chunk(std::size_t size) {
+    return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
 }
 
 // Windows works on paths: the folder is checked to be one and kept by name.
@@ -189,7 +206,7 @@ public:
         facts.exists = true;
         facts.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         facts.regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-        facts.permissions = 0666;
+        facts.permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
         return {};
     }
 
@@ -294,6 +311,67 @@ public:
 
     void CloseFolder(OpenFolder& folder) override { folder.handle = kNoFileHandle; }
 
+    std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
+                                 FileHandle& handle) override {
+        // Others may read and write it meanwhile, as with any editor; the
+        // handle is closed before the file is replaced.
+        HANDLE h = CreateFileW(Wide(InFolder(folder, name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return std::make_error_code(std::errc::no_such_file_or_directory);
+            }
+            return LastError();
+        }
+        handle = reinterpret_cast<FileHandle>(h);
+        return {};
+    }
+
+    // Windows keeps no owner or mode the POSIX way, and its files are not
+    // told apart by device and inode here: the identity check passes.
+    std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
+        facts = {};
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(AsHandle(handle), &info)) {
+            return LastError();
+        }
+        facts.exists = true;
+        facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                        GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+        facts.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        return {};
+    }
+
+    std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) override {
+        got = 0;
+        OVERLAPPED at = At(offset);
+        DWORD read = 0;
+        if (!ReadFile(AsHandle(handle), buffer, Chunk(size), &read, &at)) {
+            return GetLastError() == ERROR_HANDLE_EOF ? std::error_code{} : LastError();
+        }
+        got = read;
+        return {};
+    }
+
+    std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
+                            std::size_t size, std::size_t& written) override {
+        written = 0;
+        OVERLAPPED at = At(offset);
+        DWORD out = 0;
+        if (!WriteFile(AsHandle(handle), data, Chunk(size), &out, &at)) {
+            return LastError();
+        }
+        written = out;
+        return {};
+    }
+
+    std::error_code SyncData(FileHandle handle) override {
+        return FlushFileBuffers(AsHandle(handle)) ? std::error_code{} : LastError();
+    }
+
     bool ProcessGone(long pid) override {
         HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
         if (process == nullptr) {
@@ -337,6 +415,37 @@ std::error_code WithFreshName(const std::string& target, Take take) {
     return error;
 }
 
+// What stat tells of a file, as FileFacts.
+FileFacts FactsOf(const struct stat& info) {
+    FileFacts facts;
+    facts.exists = true;
+    facts.regular = S_ISREG(info.st_mode);
+    facts.link = S_ISLNK(info.st_mode);
+    facts.device = static_cast<std::uint64_t>(info.st_dev);
+    facts.inode = static_cast<std::uint64_t>(info.st_ino);
+    facts.owner = static_cast<std::uint64_t>(info.st_uid);
+    facts.group = static_cast<std::uint64_t>(info.st_gid);
+    facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+    return facts;
+}
+
+// Makes call() (a read or write returning a byte count or -1), again when
+// a signal interrupted it; count is what it moved.
+template <typename Call>
+std::error_code CountedCall(std::size_t& count, Call call) {
+    count = 0;
+    for (;;) {
+        const ssize_t n = call();
+        if (n >= 0) {
+            count = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR) {
+            return LastError();
+        }
+    }
+}
+
 class PosixFileOps final : public FileOps {
 public:
     std::error_code ReadLink(const std::string& path, std::string& target) override {
@@ -355,7 +464,15 @@ public:
     }
 
     std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+        // A folder this user may write to and pass through, but not list, is
+        // still used; only its sync (and the sweep) cannot be done, and the
+        // sync's failure is then reported.
+        if (fd < 0 && errno == EACCES) {
+            fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+#endif
         if (fd < 0) {
             return LastError();
         }
@@ -371,14 +488,7 @@ public:
         if (fstatat(AsDescriptor(folder.handle), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return errno == ENOENT ? std::error_code{} : LastError();
         }
-        facts.exists = true;
-        facts.regular = S_ISREG(info.st_mode);
-        facts.link = S_ISLNK(info.st_mode);
-        facts.device = static_cast<std::uint64_t>(info.st_dev);
-        facts.inode = static_cast<std::uint64_t>(info.st_ino);
-        facts.owner = static_cast<std::uint64_t>(info.st_uid);
-        facts.group = static_cast<std::uint64_t>(info.st_gid);
-        facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+        facts = FactsOf(info);
         return {};
     }
 
@@ -483,8 +593,16 @@ public:
         // linkat through /proc needs no privilege (AT_EMPTY_PATH would).
         const std::string self = "/proc/self/fd/" + std::to_string(temp.handle);
         return WithFreshName(target, [&](const std::string& name) {
-            if (linkat(AT_FDCWD, self.c_str(), AsDescriptor(folder.handle), name.c_str(),
-                       AT_SYMLINK_FOLLOW) != 0) {
+            int linked = linkat(AT_FDCWD, self.c_str(), AsDescriptor(folder.handle), name.c_str(),
+                                AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+            // Where /proc is not mounted; needs a privilege on older kernels.
+            if (linked != 0 && errno == ENOENT) {
+                linked = linkat(AsDescriptor(temp.handle), "", AsDescriptor(folder.handle),
+                                name.c_str(), AT_EMPTY_PATH);
+            }
+#endif
+            if (linked != 0) {
                 return false;
             }
             temp.name = name;
@@ -522,6 +640,51 @@ public:
             close(AsDescriptor(folder.handle));
             folder.handle = kNoFileHandle;
         }
+    }
+
+    std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
+                                 FileHandle& handle) override {
+        // O_NONBLOCK keeps a FIFO put in the file's place from blocking the
+        // open; it is cleared again for the file.
+        const int fd = openat(AsDescriptor(folder.handle), name.c_str(),
+                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            return LastError();
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) {
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+        handle = fd;
+        return {};
+    }
+
+    std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
+        facts = {};
+        struct stat info {};
+        if (fstat(AsDescriptor(handle), &info) != 0) {
+            return LastError();
+        }
+        facts = FactsOf(info);
+        return {};
+    }
+
+    std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) override {
+        return CountedCall(got, [&] {
+            return pread(AsDescriptor(handle), buffer, size, static_cast<off_t>(offset));
+        });
+    }
+
+    std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
+                            std::size_t size, std::size_t& written) override {
+        return CountedCall(written, [&] {
+            return pwrite(AsDescriptor(handle), data, size, static_cast<off_t>(offset));
+        });
+    }
+
+    std::error_code SyncData(FileHandle handle) override {
+        return fdatasync(AsDescriptor(handle)) == 0 ? std::error_code{} : LastError();
     }
 
     bool ProcessGone(long pid) override {
@@ -627,6 +790,120 @@ void SweepLeftovers(FileOps& ops, const OpenFolder& folder, const std::string& t
     }
 }
 
+// How a replace puts its content into the temporary file: returns the error
+// and the step it failed in ("write the new copy", say).
+using WriteContent = std::function<std::error_code(FileHandle temp, std::string& step)>;
+
+// The part of a replace both ReplaceFileContents and EditedFile::ReplaceRange
+// make, from the sweep on, for the file name in folder, which before tells
+// of (or of its absence). beforeReplace runs once the copy is closed and
+// before the name is looked at again (EditedFile closes the file it read
+// there: Windows replaces no file that is open); a failure there ends the
+// replace. folderNotSynced words the one failure after the rename. where
+// names the file in messages. A file opened by the caller stays the
+// caller's to close on every other way out.
+FileStatus ReplaceThroughCopy(
+    FileOps& ops, const OpenFolder& folder, const std::string& name, const FileFacts& before,
+    const std::string& where, const WriteContent& writeContent,
+    const std::function<FileStatus()>& beforeReplace,
+    const std::function<FileStatus(const std::error_code&)>& folderNotSynced) {
+    // What a failure before the rename leaves: say only what is true.
+    const std::string kept = before.exists ? "the old file is unchanged" : "nothing was saved";
+
+    SweepLeftovers(ops, folder, name);
+
+    TempFile temp;
+    if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
+        return FileStatus::Fail(where + ": cannot create a temporary file in " + folder.path +
+                                ": " + error.message() + "; " + kept);
+    }
+    // Until the rename, any failure throws the temporary file away.
+    bool open = true;
+    auto abandon = [&](const std::string& step, const std::error_code& error) {
+        if (open) {
+            (void)ops.Close(temp.handle);
+        }
+        if (!temp.name.empty()) {
+            (void)ops.Remove(folder, temp.name);
+        }
+        return FileStatus::Fail(where + ": cannot " + step + ": " + error.message() + "; " + kept);
+    };
+
+    // Created 0600 and ours; only now, still unreadable to others, does it
+    // get the old file's owner and group (where this user may give them: a
+    // save by root leaves a user's file the user's) and then the permissions
+    // the file is to keep, never more open than the old file's. Owner
+    // first, mode last: changing the owner clears the set-id bits.
+    unsigned permissions = 0;
+    if (!before.exists) {
+        permissions = ops.NewFilePermissions();
+    } else {
+        bool ownerKept = before.owner == ops.UserId();
+        bool groupKept = before.group == ops.GroupId();
+        if (!ownerKept || !groupKept) {
+            if (!ops.SetOwner(temp.handle, before.owner, before.group)) {
+                ownerKept = groupKept = true;
+            } else if (!groupKept && !ops.SetOwner(temp.handle, kKeepOwner, before.group)) {
+                groupKept = true;
+            }
+        }
+        permissions = KeptPermissions(before.permissions, ownerKept, groupKept);
+    }
+    if (const std::error_code error = ops.SetPermissions(temp.handle, permissions)) {
+        return abandon("give the new copy its permissions", error);
+    }
+    std::string step = "write the new copy";
+    if (const std::error_code error = writeContent(temp.handle, step)) {
+        return abandon(step, error);
+    }
+    // Sync (fsync): the owner and mode reach the disk with the bytes.
+    if (const std::error_code error = ops.Sync(temp.handle)) {
+        return abandon("sync the new copy", error);
+    }
+    if (const std::error_code error = ops.NameTemp(folder, name, temp)) {
+        return abandon("name the new copy", error);
+    }
+    open = false;
+    if (const std::error_code error = ops.Close(temp.handle)) {
+        return abandon("close the new copy", error);
+    }
+    if (FileStatus status = beforeReplace(); !status) {
+        (void)ops.Remove(folder, temp.name);
+        status.message += "; " + kept;
+        return status;
+    }
+
+    // The name must still be the file the content came from: if it was
+    // removed, replaced or made a link meanwhile, the copy would put that
+    // file's bytes (and owner) in the place of something else. What is left
+    // of a race is the moment between this look and the rename, and only
+    // someone who may rename entries in this folder can use it; the rename
+    // then replaces that entry itself, never a file a link leads to.
+    FileFacts now;
+    if (const std::error_code error = ops.Inspect(folder, name, now)) {
+        return abandon("look at it again", error);
+    }
+    const bool same =
+        now.exists == before.exists &&
+        (!now.exists || (now.regular && now.device == before.device && now.inode == before.inode));
+    if (!same) {
+        (void)ops.Remove(folder, temp.name);
+        return FileStatus::Fail(where +
+                                ": it was replaced by another file while saving; nothing was "
+                                "saved, and that file is unchanged");
+    }
+
+    if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
+        (void)ops.Remove(folder, temp.name);
+        return FileStatus::Fail(
+            where + ": cannot replace it with the new copy: " + error.message() + "; " + kept);
+    }
+    if (const std::error_code error = ops.SyncFolder(folder)) {
+        return folderNotSynced(error);
+    }
+    return FileStatus::Ok();
+}
+
 }  // namespace
 
 FileOps& SystemFileOps() {
@@ -638,9 +915,20 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
+void FailWritesPastTheSizeLimit() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 std::string FolderOf(const std::string& path) {
 #ifdef _WIN32
     const std::size_t slash = path.find_last_of("/\\");
+    // "C:\\name": the folder is the drive's root, not "C:" (which is the
+    // drive's current folder).
+    if (slash == 2 && path[1] == ':') {
+        return path.substr(0, 3);
+    }
 #else
     const std::size_t slash = path.rfind('/');
 #endif
@@ -770,87 +1058,250 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
     if (before.exists && !before.regular) {
         return FileStatus::Fail(where + ": it is not a regular file; nothing was saved");
     }
-    // What a failure before the rename leaves: say only what is true.
-    const std::string kept = before.exists ? "the old file is unchanged" : "nothing was saved";
+    return ReplaceThroughCopy(
+        ops, folder, name, before, where,
+        [&](FileHandle temp, std::string&) { return ops.Write(temp, ranges, count); },
+        [] { return FileStatus::Ok(); },
+        [&](const std::error_code& error) {
+            return FileStatus::Unconfirmed(where + ": saved, but its folder " + folderPath +
+                                           " could not be synced (" + error.message() +
+                                           "), so the save may not be on disk yet");
+        });
+}
 
-    SweepLeftovers(ops, folder, name);
+namespace {
 
-    TempFile temp;
-    if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
-        return FileStatus::Fail(where + ": cannot create a temporary file in " + folderPath + ": " +
-                                error.message() + "; " + kept);
-    }
-    // Until the rename, any failure throws the temporary file away.
-    bool open = true;
-    auto abandon = [&](const std::string& step, const std::error_code& error) {
-        if (open) {
-            (void)ops.Close(temp.handle);
-        }
-        if (!temp.name.empty()) {
-            (void)ops.Remove(folder, temp.name);
-        }
-        return FileStatus::Fail(where + ": cannot " + step + ": " + error.message() + "; " + kept);
-    };
+// Copies move through a buffer of this size; it is also the largest read.
+constexpr std::size_t kCopySize = std::size_t{1} << 20;
 
-    // Created 0600 and ours; only now, still unreadable to others, does it
-    // get the old file's owner and group (where this user may give them: a
-    // save by root leaves a user's file the user's) and then the permissions
-    // the file is to keep, never more open than the old file's. Owner
-    // first, mode last: changing the owner clears the set-id bits.
-    unsigned permissions = ops.NewFilePermissions();
-    if (before.exists) {
-        bool ownerKept = before.owner == ops.UserId();
-        bool groupKept = before.group == ops.GroupId();
-        if (!ownerKept || !groupKept) {
-            if (!ops.SetOwner(temp.handle, before.owner, before.group)) {
-                ownerKept = groupKept = true;
-            } else if (!groupKept && !ops.SetOwner(temp.handle, kKeepOwner, before.group)) {
-                groupKept = true;
-            }
-        }
-        permissions = KeptPermissions(before.permissions, ownerKept, groupKept);
-    }
-    if (const std::error_code error = ops.SetPermissions(temp.handle, permissions)) {
-        return abandon("give the new copy its permissions", error);
-    }
-    if (const std::error_code error = ops.Write(temp.handle, ranges, count)) {
-        return abandon("write the new copy", error);
-    }
-    if (const std::error_code error = ops.Sync(temp.handle)) {
-        return abandon("sync the new copy", error);
-    }
-    if (const std::error_code error = ops.NameTemp(folder, name, temp)) {
-        return abandon("name the new copy", error);
-    }
-    open = false;
-    if (const std::error_code error = ops.Close(temp.handle)) {
-        return abandon("close the new copy", error);
-    }
+// What a failure after the whole new text went into the file in place says.
+constexpr const char* kUnconfirmedText = ": changed, but could not be confirmed on disk: ";
 
-    // The file about to be replaced must still be the one resolved above.
-    FileFacts now;
-    if (const std::error_code error = ops.Inspect(folder, name, now)) {
-        return abandon("look at it again", error);
+// A message of the shared-folder rule names the path it was given first;
+// ours names the path as the caller gave it.
+std::string WithoutPath(const std::string& message, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
+}  // namespace
+
+EditedFile::~EditedFile() {
+    CloseQuietly();
+    ops_.CloseFolder(folder_);
+}
+
+FileStatus EditedFile::Failed(const std::string& why) const {
+    return FileStatus::Fail(path_ + ": " + why);
+}
+
+void EditedFile::CloseQuietly() {
+    if (handle_ != kNoFileHandle) {
+        (void)ops_.Close(handle_);
+        handle_ = kNoFileHandle;
     }
-    const bool same =
-        now.exists == before.exists &&
-        (!now.exists || (now.regular && now.device == before.device && now.inode == before.inode));
-    if (!same) {
-        (void)ops.Remove(folder, temp.name);
-        return FileStatus::Fail(where +
-                                ": it was replaced by another file while saving; nothing was "
-                                "saved, and that file is unchanged");
+}
+
+FileStatus EditedFile::Close() {
+    if (handle_ == kNoFileHandle) {
+        return FileStatus::Ok();
+    }
+    const std::error_code error = ops_.Close(handle_);
+    handle_ = kNoFileHandle;
+    return error ? Failed("close error: " + error.message()) : FileStatus::Ok();
+}
+
+FileStatus EditedFile::Open(const std::string& path) {
+    path_ = path;
+    // The one resolution of the path, link by link, each link and the file
+    // itself checked against the shared-folder rule: in a sticky folder
+    // everyone may write to, someone else's link or file is refused.
+    // Whatever a link points to later, the run reads and changes the file
+    // it leads to now.
+    std::string resolved;
+    if (FileStatus status = ResolveForWriting(path, WriteWay::kInPlace, resolved); !status) {
+        status.message = path_ + ": " + WithoutPath(status.message, path);
+        return status;
+    }
+    name_ = NameOf(resolved);
+    if (name_.empty()) {
+        return Failed("not a regular file");
+    }
+    if (const std::error_code error = ops_.OpenFolderAt(FolderOf(resolved), folder_)) {
+        return Failed(error.message());
     }
 
-    if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
-        (void)ops.Remove(folder, temp.name);
-        return FileStatus::Fail(
-            where + ": cannot replace it with the new copy: " + error.message() + "; " + kept);
+    const char* const kMoved = "its path changed while it was being opened";
+    FileFacts named;
+    if (const std::error_code error = ops_.Inspect(folder_, name_, named)) {
+        return Failed(error.message());
     }
-    if (const std::error_code error = ops.SyncFolder(folder)) {
-        return FileStatus::Unconfirmed(where + ": saved, but its folder " + folderPath +
-                                       " could not be synced (" + error.message() +
-                                       "), so the save may not be on disk yet");
+    if (!named.exists) {
+        return Failed(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+    if (named.link) {
+        return Failed(kMoved);
+    }
+    if (!named.regular) {
+        return Failed("not a regular file");
+    }
+    if ((named.permissions & 0222u) == 0) {
+        return Failed("the file is read-only");
+    }
+    if (const std::error_code error = ops_.OpenExisting(folder_, name_, handle_)) {
+        return Failed(error == std::errc::too_many_symbolic_link_levels ? kMoved : error.message());
+    }
+    if (const std::error_code error = ops_.InspectOpen(handle_, opened_)) {
+        CloseQuietly();
+        return Failed(error.message());
+    }
+    if (!opened_.regular) {
+        CloseQuietly();
+        return Failed("not a regular file");
+    }
+    if (opened_.device != named.device || opened_.inode != named.inode) {
+        CloseQuietly();
+        return Failed(kMoved);
+    }
+    // What was opened is judged once more, so a file planted between the
+    // look and the open is refused before a byte of it changes.
+    if (FileStatus status =
+            CheckOpenedEntry(resolved, static_cast<int>(handle_), WriteWay::kInPlace);
+        !status) {
+        CloseQuietly();
+        status.message = path_ + ": " + WithoutPath(status.message, resolved);
+        return status;
     }
     return FileStatus::Ok();
+}
+
+FileStatus EditedFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    if (const std::error_code error = ops_.ReadAt(
+            handle_, readAt_, buffer, capacity < kCopySize ? capacity : kCopySize, got)) {
+        return Failed("read error: " + error.message());
+    }
+    readAt_ += got;
+    return FileStatus::Ok();
+}
+
+std::error_code EditedFile::WriteAllAt(std::uint64_t offset, std::string_view bytes,
+                                       std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        std::size_t n = 0;
+        if (const std::error_code error = ops_.WriteAt(
+                handle_, offset + written, bytes.data() + written, bytes.size() - written, n)) {
+            return error;
+        }
+        if (n == 0) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        written += n;
+    }
+    return {};
+}
+
+FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view oldBytes,
+                                        std::string_view bytes) {
+    std::size_t written = 0;
+    if (const std::error_code error = WriteAllAt(offset, bytes, written)) {
+        const std::string why = "write error: " + error.message();
+        // A write can stop part way, at a file size limit for one. The part
+        // that went out is put back and synced: "unchanged" tells the user
+        // that running again is safe, which a crash before the put-back
+        // reached the disk would make untrue.
+        if (written > 0) {
+            std::size_t back = 0;
+            const bool putBack =
+                !WriteAllAt(offset, oldBytes.substr(0, written), back) && !ops_.SyncData(handle_);
+            if (!putBack) {
+                CloseQuietly();
+                return FileStatus::Partly(path_ + ": " + why +
+                                          "; the old bytes could not be put back, so the file "
+                                          "may hold part of the new ones");
+            }
+        }
+        CloseQuietly();
+        return Failed(why);
+    }
+    // From here on the file holds the new bytes: a failure only means that
+    // it cannot be confirmed, and saying "unchanged" would invite a second
+    // change on top of the first.
+    if (const std::error_code error = ops_.SyncData(handle_)) {
+        CloseQuietly();
+        return FileStatus::Unconfirmed(path_ + kUnconfirmedText + error.message());
+    }
+    const std::error_code error = ops_.Close(handle_);
+    handle_ = kNoFileHandle;
+    if (error) {
+        return FileStatus::Unconfirmed(path_ + kUnconfirmedText + error.message());
+    }
+    return FileStatus::Ok();
+}
+
+std::error_code EditedFile::CopyRange(std::uint64_t from, std::uint64_t length, bool toEnd,
+                                      FileHandle out, char* buffer, std::string& step) {
+    while (toEnd || length > 0) {
+        std::size_t want = kCopySize;
+        if (!toEnd && length < want) {
+            want = static_cast<std::size_t>(length);
+        }
+        std::size_t got = 0;
+        if (const std::error_code error = ops_.ReadAt(handle_, from, buffer, want, got)) {
+            step = "read it";
+            return error;
+        }
+        if (got == 0) {
+            if (toEnd) {
+                return {};
+            }
+            step = "copy it (it became shorter meanwhile)";
+            return std::make_error_code(std::errc::io_error);
+        }
+        const ByteRange range{buffer, got};
+        if (const std::error_code error = ops_.Write(out, &range, 1)) {
+            step = "write the new copy";
+            return error;
+        }
+        from += got;
+        if (!toEnd) {
+            length -= got;
+        }
+    }
+    return {};
+}
+
+FileStatus EditedFile::ReplaceRange(std::uint64_t offset, std::uint64_t oldLength,
+                                    std::string_view bytes) {
+    const RunningSave running;
+    // The owner and mode the copy keeps are the open file's, never those of
+    // whatever the path names by now.
+    FileFacts before;
+    if (const std::error_code error = ops_.InspectOpen(handle_, before)) {
+        CloseQuietly();
+        return Failed("cannot look at it: " + error.message() + "; it was left as it is");
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopySize);
+    return ReplaceThroughCopy(
+        ops_, folder_, name_, before, path_,
+        [&](FileHandle temp, std::string& step) -> std::error_code {
+            if (const std::error_code error =
+                    CopyRange(0, offset, false, temp, buffer.get(), step)) {
+                return error;
+            }
+            const ByteRange range{bytes.data(), bytes.size()};
+            if (const std::error_code error = ops_.Write(temp, &range, 1)) {
+                return error;
+            }
+            return CopyRange(offset + oldLength, 0, true, temp, buffer.get(), step);
+        },
+        [&] {
+            // The file read is closed before the rename: Windows replaces no
+            // open file.
+            return Close();
+        },
+        [&](const std::error_code& error) {
+            return FileStatus::Unconfirmed(
+                path_ + ": rewritten, but its folder could not be synced: " + error.message());
+        });
 }

@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -131,6 +132,24 @@ public:
     virtual std::error_code Remove(const OpenFolder& folder, const std::string& name) = 0;
     // Closes the folder opened by OpenFolderAt (nothing to report).
     virtual void CloseFolder(OpenFolder& folder) = 0;
+    // Opens the existing file name in folder for reading and writing,
+    // without following a link there (std::errc::too_many_symbolic_link_levels
+    // then) and without waiting: a FIFO put in its place opens at once and is
+    // then refused by the caller. Never creates or truncates anything. The
+    // caller closes the handle.
+    virtual std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
+                                         FileHandle& handle) = 0;
+    // What the open file is, as Inspect tells of a name.
+    virtual std::error_code InspectOpen(FileHandle handle, FileFacts& facts) = 0;
+    // One read of at most size bytes at offset; got is 0 at the end.
+    virtual std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer,
+                                   std::size_t size, std::size_t& got) = 0;
+    // One write of at most size bytes at offset; written may be less than
+    // size (a full disk, a file size limit), and is what went out.
+    virtual std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
+                                    std::size_t size, std::size_t& written) = 0;
+    // Pushes the file's bytes to the disk (its dates need not follow).
+    virtual std::error_code SyncData(FileHandle handle) = 0;
     // Whether no process with this id runs any more.
     virtual bool ProcessGone(long pid) = 0;
     // This process's id, and the user id whose files it may sweep.
@@ -147,6 +166,13 @@ constexpr std::uint64_t kKeepOwner = ~std::uint64_t{0};
 
 // The real file system. A process-wide object without state; never null.
 FileOps& SystemFileOps();
+
+// Under a file size limit (ulimit -f) a write past it would end the program
+// with SIGXFSZ part way through, leaving a temporary copy behind. A console
+// program calls this first: the write then fails with EFBIG and takes the
+// ordinary failure path, the file stays as it was and the reason is
+// reported. Nothing to do where there is no such signal.
+void FailWritesPastTheSizeLimit();
 
 // Hands every step to another FileOps (the real file system by default).
 // Tests, fuzz targets and benchmarks derive from it and override only the
@@ -198,6 +224,22 @@ public:
         return next_.Remove(folder, name);
     }
     void CloseFolder(OpenFolder& folder) override { next_.CloseFolder(folder); }
+    std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
+                                 FileHandle& handle) override {
+        return next_.OpenExisting(folder, name, handle);
+    }
+    std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
+        return next_.InspectOpen(handle, facts);
+    }
+    std::error_code ReadAt(FileHandle handle, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) override {
+        return next_.ReadAt(handle, offset, buffer, size, got);
+    }
+    std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
+                            std::size_t size, std::size_t& written) override {
+        return next_.WriteAt(handle, offset, data, size, written);
+    }
+    std::error_code SyncData(FileHandle handle) override { return next_.SyncData(handle); }
     bool ProcessGone(long pid) override { return next_.ProcessGone(pid); }
     long ProcessId() override { return next_.ProcessId(); }
     std::uint64_t UserId() override { return next_.UserId(); }
@@ -243,3 +285,77 @@ unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept);
 // the step that failed, and says what became of the file.
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops);
+
+// A file changed where it lies, as Defshift changes a header: opened once,
+// read from its start, then changed either by writing bytes over the same
+// number of old ones, or through a new copy renamed over it (the same
+// protocol as ReplaceFileContents: one temporary-file scheme, one sweep, the
+// owner and mode rule, the identity check, the folder sync).
+//
+// Open resolves the path once, link by link, under the shared-folder rule
+// for a write in place (SharedFolder.h); the folder it ends in is opened
+// once and kept, the file is opened in it without following a link, and
+// every later step goes through that folder, never through the path again.
+// A link to the file is changed through, never replaced.
+//
+// Every message names the path as given to Open first. The object owns the
+// open file and folder; the destructor closes them without a word. Every
+// system call goes through ops, which must outlive the object.
+class EditedFile {
+public:
+    explicit EditedFile(FileOps& ops = SystemFileOps()) : ops_(ops) {}
+    ~EditedFile();
+    EditedFile(const EditedFile&) = delete;
+    EditedFile& operator=(const EditedFile&) = delete;
+
+    // Opens the existing file at path for reading and writing. Never creates
+    // or truncates it. Refuses (kFailed, or kRefused under the shared-folder
+    // rule) what is not a regular file (a folder, a device, a pipe), a file
+    // whose permissions let nobody write it even where this user could (a
+    // file marked read-only is not to be changed), and a name that changes
+    // while it is being opened.
+    FileStatus Open(const std::string& path);
+
+    // Reads the next bytes from the start on, at most capacity; got is 0 at
+    // the end.
+    FileStatus Read(char* buffer, std::size_t capacity, std::size_t& got);
+
+    // Writes bytes over oldBytes (of the same size) at offset, syncs them
+    // and closes the file. A write that stops part way puts back the old
+    // bytes that were overwritten and syncs them. kOk: on disk. kFailed: the
+    // file is as it was and that is on disk. kUnconfirmed: the new bytes are
+    // in the file, but the sync or the close failed. kPartly: the write
+    // stopped part way and the old bytes could not be put back (or synced).
+    FileStatus OverwriteInPlace(std::uint64_t offset, std::string_view oldBytes,
+                                std::string_view bytes);
+
+    // Replaces the bytes [offset, offset + oldLength) by bytes through a new
+    // copy of the file in its folder, which takes the old file's place in one
+    // rename (see ReplaceFileContents for the steps and the owner and mode it
+    // gets), once the name is checked to still be the very file that was
+    // opened. kOk; kUnconfirmed when only the folder sync failed; kFailed with
+    // the file as it was and no temporary file left.
+    FileStatus ReplaceRange(std::uint64_t offset, std::uint64_t oldLength, std::string_view bytes);
+
+    // Closes the file, reporting a failure. Does nothing when already closed.
+    FileStatus Close();
+
+private:
+    // Writes all of bytes at offset; written counts what went out, also on
+    // failure.
+    std::error_code WriteAllAt(std::uint64_t offset, std::string_view bytes, std::size_t& written);
+    // Copies the open file's bytes [from, from + length), or from `from` to
+    // its end when toEnd, into out.
+    std::error_code CopyRange(std::uint64_t from, std::uint64_t length, bool toEnd, FileHandle out,
+                              char* buffer, std::string& step);
+    void CloseQuietly();
+    FileStatus Failed(const std::string& why) const;
+
+    FileOps& ops_;
+    std::string path_;  // as given, for messages
+    std::string name_;  // the file's name in folder_
+    OpenFolder folder_;
+    FileHandle handle_ = kNoFileHandle;
+    FileFacts opened_;          // what was opened
+    std::uint64_t readAt_ = 0;  // where the next Read starts
+};

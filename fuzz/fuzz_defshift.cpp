@@ -39,14 +39,14 @@ using namespace defshift;
 class MemorySource final : public ByteSource {
 public:
     MemorySource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    bool Read(char* buffer, std::size_t capacity, std::size_t* got, std::string*) override {
+    FileStatus Read(char* buffer, std::size_t capacity, std::size_t& got) override {
         std::size_t n = bytes_.size() - pos_;
         if (n > capacity) n = capacity;
         if (n > piece_) n = piece_;
         if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
         pos_ += n;
-        *got = n;
-        return true;
+        got = n;
+        return FileStatus::Ok();
     }
 
 private:
@@ -217,11 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The search in memory, read in small pieces, finds the same line.
     MemorySource source(header, 1 + size % 11);
-    Definition found;
-    std::string error;
-    const FindResult result = FindDefinition(source, name, &found, &error);
-    FUZZ_CHECK((result == FindResult::kFound) == want.found);
-    if (want.found) FUZZ_CHECK(found.line_start == want.line_start);
+    const FoundConstant found = FindConstant(source, name);
+    FUZZ_CHECK((found.result == FindResult::kFound) == want.found);
+    if (want.found) FUZZ_CHECK(found.definition.lineStart == want.line_start);
 
     const Outcome outcome = ChangeConstant(request);
     const std::string after = ReadWhole(request.path);

@@ -71,6 +71,21 @@ public:
     std::error_code SyncFolder(const OpenFolder&) override { return {}; }
     std::error_code Remove(const OpenFolder&, const std::string&) override { return {}; }
     void CloseFolder(OpenFolder&) override {}
+    // The save never opens a file to change it in place.
+    std::error_code OpenExisting(const OpenFolder&, const std::string&, FileHandle&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code InspectOpen(FileHandle, FileFacts&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code ReadAt(FileHandle, std::uint64_t, char*, std::size_t, std::size_t&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code WriteAt(FileHandle, std::uint64_t, const char*, std::size_t,
+                            std::size_t&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code SyncData(FileHandle) override { return {}; }
     bool ProcessGone(long) override { return false; }
     long ProcessId() override { return 1; }
     std::uint64_t UserId() override { return 0; }

@@ -15,7 +15,7 @@ struct Case {
     std::int32_t operation;
     std::int32_t amount;
     const char* want;  // the line afterwards, or nullptr when refused
-    bool in_place;
+    bool inPlace;
 };
 
 TEST(PlanEdit, ValueFormsAndTheirNewLines) {
@@ -65,38 +65,35 @@ TEST(PlanEdit, ValueFormsAndTheirNewLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " op " + std::to_string(c.operation));
         Definition d;
-        d.line_start = 100;
+        d.lineStart = 100;
         d.content = c.line;
-        d.line_end = "\r\n";
-        Edit edit;
-        std::string reason;
-        const PlanResult r = PlanEdit(d, "X", c.operation, c.amount, &edit, &reason);
+        d.lineEnd = "\r\n";
+        const PlannedEdit plan = PlanEdit(d, "X", c.operation, c.amount);
+        const Edit& edit = plan.edit;
         if (c.want == nullptr) {
-            EXPECT_EQ(r, PlanResult::kBadValue);
-            EXPECT_NE(reason, "");
+            EXPECT_FALSE(plan.ready);
+            EXPECT_NE(plan.reason, "");
             continue;
         }
-        ASSERT_EQ(r, PlanResult::kReady) << reason;
+        ASSERT_TRUE(plan.ready) << plan.reason;
         EXPECT_EQ(edit.offset, 100u);
-        ASSERT_LE(edit.old_length, d.content.size());
-        EXPECT_EQ(edit.text + d.content.substr(edit.old_length), c.want);
-        EXPECT_EQ(edit.FitsInPlace(), c.in_place);
+        ASSERT_LE(edit.oldLength, d.content.size());
+        EXPECT_EQ(edit.text + d.content.substr(edit.oldLength), c.want);
+        EXPECT_EQ(edit.FitsInPlace(), c.inPlace);
     }
 }
 
 TEST(PlanEdit, ReasonsNameTheValueSafely) {
     Definition d;
     d.content = "#define X\t0x1\x1b[2J";
-    Edit edit;
-    std::string reason;
-    ASSERT_EQ(PlanEdit(d, "X", kOperationAdd, 1, &edit, &reason), PlanResult::kBadValue);
-    EXPECT_EQ(reason, "value of X is not a decimal integer: \"0x1?[2J\"");
+    PlannedEdit plan = PlanEdit(d, "X", kOperationAdd, 1);
+    ASSERT_FALSE(plan.ready);
+    EXPECT_EQ(plan.reason, "value of X is not a decimal integer: \"0x1?[2J\"");
     d.content = "#define X";
-    PlanEdit(d, "X", kOperationAdd, 1, &edit, &reason);
-    EXPECT_EQ(reason, "X has no value");
+    EXPECT_EQ(PlanEdit(d, "X", kOperationAdd, 1).reason, "X has no value");
     d.content = "#define X\t5 \\";
-    PlanEdit(d, "X", kOperationSet, 1, &edit, &reason);
-    EXPECT_EQ(reason, "definition of X continues on the next line");
+    EXPECT_EQ(PlanEdit(d, "X", kOperationSet, 1).reason,
+              "definition of X continues on the next line");
 }
 
 TEST(ApplyOperation, WrapsInThirtyTwoBits) {

@@ -13,51 +13,49 @@ namespace {
 // boundary and every byte of the name falls on a read boundary somewhere.
 class PieceSource final : public ByteSource {
 public:
-    PieceSource(std::string bytes, std::size_t piece, std::size_t fail_at = 0)
-        : bytes_(std::move(bytes)), piece_(piece), fail_at_(fail_at) {}
-    bool Read(char* buffer, std::size_t capacity, std::size_t* got, std::string* error) override {
-        if (fail_at_ != 0 && pos_ >= fail_at_) {
-            *error = "read error: Input/output error";
-            return false;
+    PieceSource(std::string bytes, std::size_t piece, std::size_t failAt = 0)
+        : bytes_(std::move(bytes)), piece_(piece), failAt_(failAt) {}
+    FileStatus Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+        if (failAt_ != 0 && pos_ >= failAt_) {
+            return FileStatus::Fail("h.h: read error: Input/output error");
         }
         const std::size_t n = std::min({capacity, piece_, bytes_.size() - pos_});
         std::memcpy(buffer, bytes_.data() + pos_, n);
         pos_ += n;
-        *got = n;
-        return true;
+        got = n;
+        return FileStatus::Ok();
     }
 
 private:
     std::string bytes_;
     std::size_t piece_;
-    std::size_t fail_at_;
+    std::size_t failAt_;
     std::size_t pos_ = 0;
 };
 
 struct Expect {
     bool found;
-    std::uint64_t line_start;
+    std::uint64_t lineStart;
     std::string content;
-    std::string line_end;
+    std::string lineEnd;
 };
 
 void CheckAllPieceSizes(const std::string& header, const std::string& name, const Expect& want) {
     for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u, 13u, 1u << 20}) {
         PieceSource source(header, piece);
-        Definition d;
-        std::string error;
-        const FindResult r = FindDefinition(source, name, &d, &error);
+        const FoundConstant found = FindConstant(source, name);
+        const Definition& d = found.definition;
         SCOPED_TRACE("piece " + std::to_string(piece));
-        ASSERT_EQ(r, want.found ? FindResult::kFound : FindResult::kNotFound);
+        ASSERT_EQ(found.result, want.found ? FindResult::kFound : FindResult::kNotFound);
         if (!want.found) continue;
-        EXPECT_EQ(d.line_start, want.line_start);
+        EXPECT_EQ(d.lineStart, want.lineStart);
         EXPECT_EQ(d.content, want.content);
-        EXPECT_EQ(d.line_end, want.line_end);
+        EXPECT_EQ(d.lineEnd, want.lineEnd);
     }
 }
 
-TEST(FindDefinition, FindsTheFirstWholeNameAtAnyReadBoundary) {
-    const std::string long_line = "/*" + std::string(1000, 'x') + "*/\r\n";
+TEST(FindConstant, FindsTheFirstWholeNameAtAnyReadBoundary) {
+    const std::string longLine = "/*" + std::string(1000, 'x') + "*/\r\n";
     const struct {
         const char* label;
         std::string header;
@@ -77,7 +75,7 @@ TEST(FindDefinition, FindsTheFirstWholeNameAtAnyReadBoundary) {
          {true, 20, "#define MAX\t2", "\n"}},
         {"two definitions", "#define A\t1\n#define A\t2\n", "A", {true, 0, "#define A\t1", "\n"}},
         {"after a long line",
-         long_line + "#define A\t1\r\n",
+         longLine + "#define A\t1\r\n",
          "A",
          {true, 1006, "#define A\t1", "\r\n"}},
         {"long name",
@@ -120,7 +118,7 @@ TEST(FindDefinition, FindsTheFirstWholeNameAtAnyReadBoundary) {
 
 // Only the matched line is kept, and only up to kMaxDefinitionLine bytes
 // without its line end; other lines may be of any length.
-TEST(FindDefinition, ADefinitionLineLongerThanTheLimitIsRefused) {
+TEST(FindConstant, ADefinitionLineLongerThanTheLimitIsRefused) {
     const std::string head = "#define A\t1 ";
     const auto line = [&](std::size_t length) {
         return head + std::string(length - head.size(), 'x');
@@ -151,20 +149,18 @@ TEST(FindDefinition, ADefinitionLineLongerThanTheLimitIsRefused) {
         SCOPED_TRACE(c.label);
         for (const std::size_t piece : {std::size_t{4093}, std::size_t{1} << 20}) {
             PieceSource source(c.header, piece);
-            Definition d;
-            std::string error;
-            EXPECT_EQ(FindDefinition(source, "A", &d, &error), c.result);
-            EXPECT_EQ(error, c.error);
+            const FoundConstant found = FindConstant(source, "A");
+            EXPECT_EQ(found.result, c.result);
+            EXPECT_EQ(found.reason, c.error);
         }
     }
 }
 
-TEST(FindDefinition, ReadErrorEndsTheSearch) {
+TEST(FindConstant, ReadErrorEndsTheSearch) {
     PieceSource source("x\ny\n#define A\t1\n", 2, 4);
-    Definition d;
-    std::string error;
-    EXPECT_EQ(FindDefinition(source, "A", &d, &error), FindResult::kReadError);
-    EXPECT_EQ(error, "read error: Input/output error");
+    const FoundConstant found = FindConstant(source, "A");
+    EXPECT_EQ(found.result, FindResult::kReadError);
+    EXPECT_EQ(found.reason, "h.h: read error: Input/output error");
 }
 
 }  // namespace

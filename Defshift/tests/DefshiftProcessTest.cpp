@@ -25,10 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using defshift_test::Changed;
-using defshift_test::Fixture;
-using defshift_test::ReadFile;
-using defshift_test::WriteFile;
+using defshifttest::Changed;
+using defshifttest::Fixture;
+using defshifttest::ReadFile;
+using defshifttest::WriteFile;
 
 const std::string kNotFound = "Error! Constant not found!";
 
@@ -56,7 +56,7 @@ protected:
     // Runs Defshift with `args`; "@" stands for the header's path. A file size
     // limit makes writes past it fail with EFBIG, as a full disk would.
     Outcome Defshift(const std::vector<std::string>& args,
-                     rlim_t file_size_limit = RLIM_INFINITY) const {
+                     rlim_t fileSizeLimit = RLIM_INFINITY) const {
         std::vector<std::string> words{DEFSHIFT_BINARY};
         for (const auto& a : args)
             words.push_back(a == "@" ? header_.string() : a);
@@ -64,18 +64,18 @@ protected:
         for (auto& w : words)
             argv.push_back(w.data());
         argv.push_back(nullptr);
-        const std::string out_path = (root_ / "out").string();
-        const std::string err_path = (root_ / "err").string();
+        const std::string outPath = (root_ / "out").string();
+        const std::string errPath = (root_ / "err").string();
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
             // The signal dispositions stay as the test runner's (SIGXFSZ is not
             // ignored): the tool must cope with the limit by itself.
-            if (file_size_limit != RLIM_INFINITY) {
-                const rlimit limit{file_size_limit, file_size_limit};
+            if (fileSizeLimit != RLIM_INFINITY) {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             execv(argv[0], argv.data());
@@ -88,8 +88,8 @@ protected:
             return run;
         }
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
-        run.out = ReadFile(out_path);
-        run.err = ReadFile(err_path);
+        run.out = ReadFile(outPath);
+        run.err = ReadFile(errPath);
         return run;
     }
 
@@ -97,7 +97,7 @@ protected:
         return "Defshift: " + header_.string() + ": " + reason + "\n";
     }
 
-    std::vector<std::string> FolderEntries() const { return defshift_test::Entries(folder_); }
+    std::vector<std::string> FolderEntries() const { return defshifttest::Entries(folder_); }
 
     fs::path root_;
     fs::path folder_;
@@ -118,8 +118,8 @@ struct Case {
 TEST_F(DefshiftProcess, TableOfCases) {
     const std::string f = Fixture();
     const std::string max = "#define MAX\t41 /*";
-    const std::string long_line = "/*" + std::string(996, 'x') + "*/\r\n";
-    const std::string long_name(300, 'N');
+    const std::string longLine = "/*" + std::string(996, 'x') + "*/\r\n";
+    const std::string longName(300, 'N');
     const std::vector<Case> cases = {
         {"add", f, {"MAX", "1", "1"}, max, "#define MAX\t42 /*", 0, "", ""},
         {"subtract", f, {"MAX", "2", "1"}, max, "#define MAX\t40 /*", 0, "", ""},
@@ -285,7 +285,7 @@ TEST_F(DefshiftProcess, TableOfCases) {
          "",
          ""},
         {"1,000-character line first",
-         long_line + "#define A\t1\r\n",
+         longLine + "#define A\t1\r\n",
          {"A", "1", "1"},
          "A\t1",
          "A\t2",
@@ -293,7 +293,7 @@ TEST_F(DefshiftProcess, TableOfCases) {
          "",
          ""},
         {"1,000-character line first, wider",
-         long_line + "#define A\t1\r\n",
+         longLine + "#define A\t1\r\n",
          {"A", "1", "9"},
          "A\t1",
          "A\t10",
@@ -301,8 +301,8 @@ TEST_F(DefshiftProcess, TableOfCases) {
          "",
          ""},
         {"300-character name",
-         "#define " + long_name + " 5 /* n */\n",
-         {long_name, "2", "1"},
+         "#define " + longName + " 5 /* n */\n",
+         {longName, "2", "1"},
          " 5 /*",
          "\t4 /*",
          0,
@@ -457,10 +457,10 @@ TEST_F(DefshiftProcess, HeadersThatCannotBeChanged) {
 
     WriteFile(header_, Fixture());
     fs::permissions(header_, fs::perms(0444));
-    const Outcome read_only = Defshift({"@", "MAX", "1", "1"});
-    EXPECT_EQ(read_only.status, 4);
-    EXPECT_EQ(read_only.out, "");
-    EXPECT_EQ(read_only.err, Complaint("the header is read-only"));
+    const Outcome readOnly = Defshift({"@", "MAX", "1", "1"});
+    EXPECT_EQ(readOnly.status, 4);
+    EXPECT_EQ(readOnly.out, "");
+    EXPECT_EQ(readOnly.err, Complaint("the file is read-only"));
     EXPECT_EQ(ReadFile(header_), Fixture());
 }
 
@@ -470,22 +470,27 @@ TEST_F(DefshiftProcess, HeadersThatCannotBeChanged) {
 TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
     const std::string padding = "/*" + std::string(8000, '-') + "*/\r\n";
     const std::string padded = padding + Fixture() + padding;
+    const std::string copyFailed =
+        "cannot write the new copy: File too large; the old file is unchanged";
     // The definition of SPACED starting 6 bytes below the limit of 4096, so
     // that the write in place stops inside it.
     const std::string spaced = "#define SPACED";
-    const std::size_t before_spaced = Fixture().find(spaced);
+    const std::size_t beforeSpaced = Fixture().find(spaced);
     const std::string straddling =
-        "/*" + std::string(4090 - before_spaced - 6, '-') + "*/\r\n" + Fixture() + padding;
+        "/*" + std::string(4090 - beforeSpaced - 6, '-') + "*/\r\n" + Fixture() + padding;
     const struct {
         const char* label;
         std::string header;
         const char* name;  // WIDE forces the rewrite, SPACED writes in place
         rlim_t limit;
+        std::string reason;
     } cases[] = {
-        {"rewrite", padded, "WIDE", 4096},
-        {"rewrite, limit just below the header's size", padded, "WIDE", padded.size() - 1},
-        {"in place", padded, "SPACED", 4096},
-        {"in place, limit inside the definition", straddling, "SPACED", 4096},
+        {"rewrite", padded, "WIDE", 4096, copyFailed},
+        {"rewrite, limit just below the header's size", padded, "WIDE", padded.size() - 1,
+         copyFailed},
+        {"in place", padded, "SPACED", 4096, "write error: File too large"},
+        {"in place, limit inside the definition", straddling, "SPACED", 4096,
+         "write error: File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -493,7 +498,7 @@ TEST_F(DefshiftProcess, FailedWritesLeaveTheHeaderUnchanged) {
         WriteFile(header_, header);
         const Outcome run = Defshift({"@", c.name, "1", "1"}, c.limit);
         EXPECT_EQ(run.status, 4);
-        EXPECT_EQ(run.err, Complaint("write error: File too large"));
+        EXPECT_EQ(run.err, Complaint(c.reason));
         EXPECT_EQ(ReadFile(header_), header);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
     }

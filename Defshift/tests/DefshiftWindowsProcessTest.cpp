@@ -21,10 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using defshift_test::Changed;
-using defshift_test::Fixture;
-using defshift_test::ReadFile;
-using defshift_test::WriteFile;
+using defshifttest::Changed;
+using defshifttest::Fixture;
+using defshifttest::ReadFile;
+using defshifttest::WriteFile;
 
 const std::string kNotFound = "Error! Constant not found!";
 
@@ -60,7 +60,7 @@ protected:
         return test_support::RunProcess(request);
     }
 
-    std::vector<std::string> FolderEntries() const { return defshift_test::Entries(folder_); }
+    std::vector<std::string> FolderEntries() const { return defshifttest::Entries(folder_); }
 
     fs::path root_;
     fs::path folder_;
@@ -75,7 +75,7 @@ TEST_F(DefshiftWindowsProcess, EveryFormOfThePathChangesTheHeader) {
     const std::string full = header_.string();
     std::string forward = full;
     std::replace(forward.begin(), forward.end(), '\\', '/');
-    const std::string drive_relative = full.substr(2);  // "\users\...\limits.h"
+    const std::string driveRelative = full.substr(2);  // "\users\...\limits.h"
     const struct {
         const char* label;
         std::string path;
@@ -86,7 +86,7 @@ TEST_F(DefshiftWindowsProcess, EveryFormOfThePathChangesTheHeader) {
         {"bare name in the working folder", "limits.h", {}},
         {"relative with a folder", "h\\limits.h", root_},
         {"relative with a forward slash", "h/limits.h", root_},
-        {"from the drive's root", drive_relative, {}},
+        {"from the drive's root", driveRelative, {}},
     };
     const struct {
         const char* label;
@@ -163,10 +163,10 @@ TEST_F(DefshiftWindowsProcess, HeadersThatCannotBeChangedAreRefusedCleanly) {
         SCOPED_TRACE(name);
         WriteFile(header_, Fixture());
         ASSERT_TRUE(SetFileAttributesW(header_.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
-        const Outcome read_only = Defshift({"@", name, "1", "1"});
-        EXPECT_EQ(read_only.status, 4);
-        EXPECT_EQ(read_only.out, "");
-        EXPECT_EQ(read_only.err.rfind(complaint, 0), 0u) << read_only.err;
+        const Outcome readOnly = Defshift({"@", name, "1", "1"});
+        EXPECT_EQ(readOnly.status, 4);
+        EXPECT_EQ(readOnly.out, "");
+        EXPECT_EQ(readOnly.err.rfind(complaint, 0), 0u) << readOnly.err;
         EXPECT_EQ(ReadFile(header_), Fixture());
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"limits.h"});
         SetFileAttributesW(header_.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -1,5 +1,5 @@
 // The header's change on disk, run in this process through ChangeConstant with
-// a SysIo that can fail one call, or act at a chosen step of the run: what
+// file operations that can fail one call, or act at a chosen step of the run: what
 // happens when the path is re-pointed or the file replaced during a change,
 // when a sync or close fails after the header changed, when a write stops part
 // way, where unnamed files are missing, and to temporary files that killed
@@ -22,8 +22,7 @@
 
 #include "ChangeConstant.h"
 #include "DefinitionFinder.h"
-#include "HeaderFile.h"
-#include "SysIo.h"
+#include "AtomicFile.h"
 #include "TestFiles.h"
 
 namespace defshift {
@@ -31,11 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using defshift_test::Changed;
-using defshift_test::Entries;
-using defshift_test::Fixture;
-using defshift_test::ReadFile;
-using defshift_test::WriteFile;
+using defshifttest::Changed;
+using defshifttest::Entries;
+using defshifttest::Fixture;
+using defshifttest::ReadFile;
+using defshifttest::WriteFile;
 
 // A pid that no process has: a child that has ended and been waited for.
 pid_t EndedPid() {
@@ -46,77 +45,90 @@ pid_t EndedPid() {
     return pid;
 }
 
-// The system's calls, except where a test says otherwise.
-class ScriptedIo : public SysIo {
+// The file layer's calls, except where a test says otherwise.
+class ScriptedOps : public ForwardingFileOps {
 public:
     enum Op { kWrite, kSyncData, kSyncAll, kSyncFolder, kClose, kCount };
 
-    // The `call`-th call (counting from 1) of `op` fails with `error`.
+    // The `call`-th call (counting from 1) of `op` fails with `error`. The
+    // writes in place and the copy's writes count as one kind.
     void FailAt(Op op, int call, int error) {
-        fail_call_[op] = call;
-        fail_error_[op] = error;
+        failCall_[op] = call;
+        failError_[op] = error;
     }
-    // The first write puts out only `bytes` bytes; the `failing` writes after
-    // it fail with EFBIG, as at a file size limit.
+    // The first write in place puts out only `bytes` bytes; the `failing`
+    // writes after it fail with EFBIG, as at a file size limit.
     void StopWriteAt(std::size_t bytes, int failing) {
         partial_ = bytes;
-        failing_writes_ = failing;
+        failingWrites_ = failing;
     }
     // Runs before the new copy is synced: after it was written, before the
     // check that the header is still the file read and the rename.
-    std::function<void()> before_copy_sync;
+    std::function<void()> beforeCopySync;
     // False: the system has no unnamed files, as on some file systems.
-    bool unnamed_copy = true;
+    bool unnamedCopy = true;
 
-    long long Write(int fd, const char* data, std::size_t n) override {
-        if (Fails(kWrite)) return -1;
+    std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
+                            std::size_t size, std::size_t& written) override {
+        written = 0;
+        if (const std::error_code error = Fails(kWrite)) return error;
         if (partial_ > 0) {
-            n = std::min(n, partial_);
+            size = std::min(size, partial_);
             partial_ = 0;
             stopped_ = true;
-            return SysIo::Write(fd, data, n);
+        } else if (stopped_ && failingWrites_ > 0) {
+            --failingWrites_;
+            return std::make_error_code(std::errc::file_too_large);
         }
-        if (stopped_ && failing_writes_ > 0) {
-            --failing_writes_;
-            errno = EFBIG;
-            return -1;
-        }
-        return SysIo::Write(fd, data, n);
+        return ForwardingFileOps::WriteAt(handle, offset, data, size, written);
     }
-    int SyncData(int fd) override { return Fails(kSyncData) ? -1 : SysIo::SyncData(fd); }
-    int SyncAll(int fd) override {
-        if (before_copy_sync) before_copy_sync();
-        return Fails(kSyncAll) ? -1 : SysIo::SyncAll(fd);
+    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
+        if (const std::error_code error = Fails(kWrite)) return error;
+        return ForwardingFileOps::Write(handle, ranges, count);
     }
-    int SyncFolder(int fd) override { return Fails(kSyncFolder) ? -1 : SysIo::SyncFolder(fd); }
-    int Close(int fd) override {
-        if (Fails(kClose)) {
-            SysIo::Close(fd);  // the descriptor is gone, as after a real failure
-            errno = fail_error_[kClose];
-            return -1;
-        }
-        return SysIo::Close(fd);
+    std::error_code SyncData(FileHandle handle) override {
+        if (const std::error_code error = Fails(kSyncData)) return error;
+        return ForwardingFileOps::SyncData(handle);
     }
-    int OpenUnnamed(int folder_fd) override {
-        if (!unnamed_copy) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return SysIo::OpenUnnamed(folder_fd);
+    std::error_code Sync(FileHandle handle) override {
+        if (beforeCopySync) beforeCopySync();
+        if (const std::error_code error = Fails(kSyncAll)) return error;
+        return ForwardingFileOps::Sync(handle);
+    }
+    std::error_code SyncFolder(const OpenFolder& folder) override {
+        if (const std::error_code error = Fails(kSyncFolder)) return error;
+        return ForwardingFileOps::SyncFolder(folder);
+    }
+    std::error_code Close(FileHandle handle) override {
+        // The handle is gone, as after a real failure.
+        const std::error_code error = ForwardingFileOps::Close(handle);
+        const std::error_code failure = Fails(kClose);
+        return failure ? failure : error;
+    }
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
+        if (unnamedCopy) return ForwardingFileOps::CreateTemp(folder, target, temp);
+        // What the layer makes where there are no unnamed files.
+        const std::string name = TempFileName(target, getpid(), "named0");
+        const int fd = openat(static_cast<int>(folder.handle), name.c_str(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return {errno, std::generic_category()};
+        temp.handle = fd;
+        temp.name = name;
+        return {};
     }
 
 private:
-    bool Fails(Op op) {
-        if (++calls_[op] != fail_call_[op]) return false;
-        errno = fail_error_[op];
-        return true;
+    std::error_code Fails(Op op) {
+        if (++calls_[op] != failCall_[op]) return {};
+        return {failError_[op], std::generic_category()};
     }
     int calls_[kCount] = {};
-    int fail_call_[kCount] = {};
-    int fail_error_[kCount] = {};
+    int failCall_[kCount] = {};
+    int failError_[kCount] = {};
     std::size_t partial_ = 0;
     bool stopped_ = false;
-    int failing_writes_ = 0;
+    int failingWrites_ = 0;
 };
 
 class HeaderFileTest : public ::testing::Test {
@@ -139,13 +151,13 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    Outcome Run(const fs::path& path, const std::string& name, ScriptedIo& io) {
+    Outcome Run(const fs::path& path, const std::string& name, ScriptedOps& ops) {
         Request request;
         request.path = path.string();
         request.name = name;
         request.operation = 1;
         request.amount = 1;
-        return ChangeConstant(request, io);
+        return ChangeConstant(request, ops);
     }
 
     const std::string kVictim = "#define WIDE\t9\r\n/* not for others */\r\n";
@@ -161,7 +173,7 @@ TEST_F(HeaderFileTest, PathChangedDuringARewrite) {
         const char* label;
         std::function<void()> meanwhile;
         int status;
-        std::string header_after;  // what the header's own name holds afterwards
+        std::string headerAfter;  // what the header's own name holds afterwards
     };
     const std::vector<Case> cases = {
         // The run edits the file the link led to when it started.
@@ -199,16 +211,16 @@ TEST_F(HeaderFileTest, PathChangedDuringARewrite) {
             ASSERT_EQ(chown(header_.c_str(), 4242, 4242), 0);
         }
 
-        ScriptedIo io;
-        io.before_copy_sync = c.meanwhile;
-        const Outcome run = Run(link_, "WIDE", io);
+        ScriptedOps ops;
+        ops.beforeCopySync = c.meanwhile;
+        const Outcome run = Run(link_, "WIDE", ops);
         EXPECT_EQ(run.status, c.status) << run.reason;
         if (c.status == kExitFileError) {
-            EXPECT_EQ(run.reason,
-                      "the header was replaced by another file during the change; "
-                      "it was left as it is");
+            EXPECT_EQ(run.reason, link_.string() +
+                                      ": it was replaced by another file while saving; nothing "
+                                      "was saved, and that file is unchanged");
         }
-        EXPECT_EQ(ReadFile(header_), c.header_after);
+        EXPECT_EQ(ReadFile(header_), c.headerAfter);
         // The file behind the other link is never touched, nor given away.
         EXPECT_EQ(ReadFile(victim_), kVictim);
         struct stat st {};
@@ -233,38 +245,39 @@ TEST_F(HeaderFileTest, FailuresAfterTheChangeAreReportedAsUnconfirmed) {
     struct Case {
         const char* label;
         const char* name;  // SPACED is changed in place, WIDE through a copy
-        ScriptedIo::Op op;
+        ScriptedOps::Op op;
         int call;
         int status;
-        std::string reason;
+        std::string reason;  // after "<path>: "
         bool changed;
     };
+    const std::string kept = "; the old file is unchanged";
     const Case cases[] = {
-        {"in place, data sync", "SPACED", ScriptedIo::kSyncData, 1, kExitUnconfirmed,
+        {"in place, data sync", "SPACED", ScriptedOps::kSyncData, 1, kExitUnconfirmed,
          "changed, but could not be confirmed on disk: Input/output error", true},
-        {"in place, close", "SPACED", ScriptedIo::kClose, 1, kExitUnconfirmed,
+        {"in place, close", "SPACED", ScriptedOps::kClose, 1, kExitUnconfirmed,
          "changed, but could not be confirmed on disk: Input/output error", true},
-        {"in place, write", "SPACED", ScriptedIo::kWrite, 1, kExitFileError,
+        {"in place, write", "SPACED", ScriptedOps::kWrite, 1, kExitFileError,
          "write error: Input/output error", false},
-        {"rewrite, folder sync", "WIDE", ScriptedIo::kSyncFolder, 1, kExitUnconfirmed,
+        {"rewrite, folder sync", "WIDE", ScriptedOps::kSyncFolder, 1, kExitUnconfirmed,
          "rewritten, but its folder could not be synced: Input/output error", true},
-        {"rewrite, copy's sync", "WIDE", ScriptedIo::kSyncAll, 1, kExitFileError,
-         "cannot sync the new copy: Input/output error", false},
-        {"rewrite, copy's close", "WIDE", ScriptedIo::kClose, 1, kExitFileError,
-         "cannot close the new copy: Input/output error", false},
-        {"rewrite, header's close", "WIDE", ScriptedIo::kClose, 2, kExitFileError,
-         "close error: Input/output error", false},
-        {"rewrite, copy's write", "WIDE", ScriptedIo::kWrite, 2, kExitFileError,
-         "write error: Input/output error", false},
+        {"rewrite, copy's sync", "WIDE", ScriptedOps::kSyncAll, 1, kExitFileError,
+         "cannot sync the new copy: Input/output error" + kept, false},
+        {"rewrite, copy's close", "WIDE", ScriptedOps::kClose, 1, kExitFileError,
+         "cannot close the new copy: Input/output error" + kept, false},
+        {"rewrite, header's close", "WIDE", ScriptedOps::kClose, 2, kExitFileError,
+         "close error: Input/output error" + kept, false},
+        {"rewrite, copy's write", "WIDE", ScriptedOps::kWrite, 2, kExitFileError,
+         "cannot write the new copy: Input/output error" + kept, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         WriteFile(header_, Fixture());
-        ScriptedIo io;
-        io.FailAt(c.op, c.call, EIO);
-        const Outcome run = Run(header_, c.name, io);
+        ScriptedOps ops;
+        ops.FailAt(c.op, c.call, EIO);
+        const Outcome run = Run(header_, c.name, ops);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.reason, c.reason);
+        EXPECT_EQ(run.reason, header_.string() + ": " + c.reason);
         const std::string want = !c.changed ? Fixture()
                                  : std::string(c.name) == "WIDE"
                                      ? Changed(Fixture(), "WIDE\t9", "WIDE\t10")
@@ -279,15 +292,15 @@ TEST_F(HeaderFileTest, FailuresAfterTheChangeAreReportedAsUnconfirmed) {
 TEST_F(HeaderFileTest, WriteInPlaceStoppedPartWay) {
     struct Case {
         const char* label;
-        int failing_writes;  // after the part that went out; the put-back is next
-        bool put_back_sync_fails;
+        int failingWrites;  // after the part that went out; the put-back is next
+        bool putBackSyncFails;
         int status;
         std::string header;
         std::string reason;
     };
     const std::string partly =
-        "write error: File too large; the old value could not be put back, "
-        "the definition line may be changed in part";
+        "write error: File too large; the old bytes could not be put back, so the file may "
+        "hold part of the new ones";
     const Case cases[] = {
         {"old bytes put back", 1, false, kExitFileError, Fixture(), "write error: File too large"},
         {"put-back fails too", 2, false, kExitPartlyWritten,
@@ -300,14 +313,14 @@ TEST_F(HeaderFileTest, WriteInPlaceStoppedPartWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         WriteFile(header_, Fixture());
-        ScriptedIo io;
-        if (c.put_back_sync_fails) io.FailAt(ScriptedIo::kSyncData, 1, EIO);
+        ScriptedOps ops;
+        if (c.putBackSyncFails) ops.FailAt(ScriptedOps::kSyncData, 1, EIO);
         // "#define SPACED\t8" over "#define SPACED 7": the first 14 bytes are the
         // same, so stop after 15, the tab.
-        io.StopWriteAt(15, c.failing_writes);
-        const Outcome run = Run(header_, "SPACED", io);
+        ops.StopWriteAt(15, c.failingWrites);
+        const Outcome run = Run(header_, "SPACED", ops);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.reason, c.reason);
+        EXPECT_EQ(run.reason, header_.string() + ": " + c.reason);
         EXPECT_EQ(ReadFile(header_), c.header);
     }
 }
@@ -319,19 +332,18 @@ TEST_F(HeaderFileTest, CopyIsUnnamedUntilTheRename) {
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed" : "named");
         WriteFile(header_, Fixture());
-        ScriptedIo io;
-        io.unnamed_copy = unnamed;
+        ScriptedOps ops;
+        ops.unnamedCopy = unnamed;
         std::vector<std::string> during;
-        io.before_copy_sync = [&] { during = Entries(ours_); };
-        const Outcome run = Run(header_, "WIDE", io);
+        ops.beforeCopySync = [&] { during = Entries(ours_); };
+        const Outcome run = Run(header_, "WIDE", ops);
         EXPECT_EQ(run.status, kExitChanged) << run.reason;
         if (unnamed) {
             EXPECT_EQ(during, std::vector<std::string>{"limits.h"});
         } else {
             ASSERT_EQ(during.size(), 2u);
-            EXPECT_EQ(during[0].rfind(".limits.h.defshift-" + std::to_string(getpid()) + "-", 0),
-                      0u)
-                << during[0];
+            EXPECT_EQ(during[1].rfind("limits.h.save-" + std::to_string(getpid()) + "-", 0), 0u)
+                << during[1];
         }
         EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
         EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
@@ -342,27 +354,28 @@ TEST_F(HeaderFileTest, RewriteRemovesOnlyOurOwnStaleTemporaryFiles) {
     const std::string dead = std::to_string(EndedPid());
     const std::string alive = std::to_string(getppid());
     const std::vector<std::string> kept = {
-        ".limits.h.defshift-" + alive + "-0.tmp",  // its process still runs
-        ".other.h.defshift-" + dead + "-0.tmp",    // another header's
-        "limits.h.defshift-" + dead + "-0.tmp",    // not hidden: not our name
-        ".limits.h.defshift-" + dead + "-0.tmp~",  // not our name either
-        ".limits.h.defshift-" + dead + ".tmp",    ".limits.h.defshift-x" + dead + "-0.tmp",
+        "limits.h.save-" + alive + "-abcdef",  // its process still runs
+        "other.h.save-" + dead + "-abcdef",    // another header's
+        ".limits.h.save-" + dead + "-abcdef",  // not our name
+        "limits.h.save-" + dead + "-abcdef~",  // not our name either
+        "limits.h.save-" + dead + "-abc",        "limits.h.save-x" + dead + "-abcdef",
+        ".limits.h.defshift-" + dead + "-0.tmp",  // not a name the layer makes
     };
     const std::vector<std::string> removed = {
-        ".limits.h.defshift-" + dead + "-0.tmp",
-        ".limits.h.defshift-" + dead + "-17.tmp",
+        "limits.h.save-" + dead + "-abcdef",
+        "limits.h.save-" + dead + "-Z09xyz",
     };
     for (const auto& name : kept)
         WriteFile(ours_ / name, "x");
     for (const auto& name : removed)
         WriteFile(ours_ / name, "x");
-    fs::create_directory(ours_ / (".limits.h.defshift-" + dead + "-1.tmp"));
+    fs::create_directory(ours_ / ("limits.h.save-" + dead + "-folder"));
 
-    ScriptedIo io;
-    ASSERT_EQ(Run(header_, "WIDE", io).status, kExitChanged);
+    ScriptedOps ops;
+    ASSERT_EQ(Run(header_, "WIDE", ops).status, kExitChanged);
     std::vector<std::string> want = kept;
     want.push_back("limits.h");
-    want.push_back(".limits.h.defshift-" + dead + "-1.tmp");  // a folder stays
+    want.push_back("limits.h.save-" + dead + "-folder");  // a folder stays
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Entries(ours_), want);
 }
@@ -380,11 +393,10 @@ TEST_F(HeaderFileTest, SearchNearTheTopReadsLittleMore) {
     class Counting final : public ByteSource {
     public:
         explicit Counting(ByteSource& inner) : inner_(inner) {}
-        bool Read(char* buffer, std::size_t capacity, std::size_t* got,
-                  std::string* error) override {
-            const bool ok = inner_.Read(buffer, capacity, got, error);
-            total += *got;
-            return ok;
+        FileStatus Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+            FileStatus status = inner_.Read(buffer, capacity, got);
+            total += got;
+            return status;
         }
         std::size_t total = 0;
 
@@ -393,17 +405,17 @@ TEST_F(HeaderFileTest, SearchNearTheTopReadsLittleMore) {
     };
     const struct {
         const char* name;
-        std::size_t at_most;
+        std::size_t atMost;
     } cases[] = {{"FIRST", 4096}, {"LAST", 4096}, {"NEG", 4096}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeaderFile file;
-        std::string error;
-        ASSERT_TRUE(file.Open(header_.string(), &error)) << error;
-        Counting counting(file);
-        Definition found;
-        ASSERT_EQ(FindDefinition(counting, c.name, &found, &error), FindResult::kFound);
-        EXPECT_LE(counting.total, c.at_most);
+        EditedFile file;
+        const FileStatus opened = file.Open(header_.string());
+        ASSERT_TRUE(opened) << opened.message;
+        HeaderReader reader(file);
+        Counting counting(reader);
+        EXPECT_EQ(FindConstant(counting, c.name).result, FindResult::kFound);
+        EXPECT_LE(counting.total, c.atMost);
     }
 }
 

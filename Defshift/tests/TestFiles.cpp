@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace defshift_test {
+namespace defshifttest {
 
 namespace fs = std::filesystem;
 
@@ -50,4 +50,4 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
-}  // namespace defshift_test
+}  // namespace defshifttest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace defshift_test {
+namespace defshifttest {
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
@@ -24,4 +24,4 @@ std::string Changed(std::string header, const std::string& from, const std::stri
 // The names in `folder`, sorted.
 std::vector<std::string> Entries(const std::filesystem::path& folder);
 
-}  // namespace defshift_test
+}  // namespace defshifttest

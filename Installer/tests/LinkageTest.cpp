@@ -114,9 +114,9 @@ TEST_F(LinkageTest, CopyBesideTheLibraryRuns) {
 // A library of the same name earlier on LD_LIBRARY_PATH is not the one
 // called: the program's own folder comes first.
 TEST_F(LinkageTest, LibraryBesideTheProgramWinsOverLdLibraryPath) {
-    const std::string impostor_folder = kImpostor.parent_path().string();
+    const std::string impostorFolder = kImpostor.parent_path().string();
     for (const std::string& path :
-         {impostor_folder, impostor_folder + ":" + kInstaide.parent_path().string()}) {
+         {impostorFolder, impostorFolder + ":" + kInstaide.parent_path().string()}) {
         SCOPED_TRACE(path);
         std::filesystem::remove(LogPath());
         const ChildResult run = RunInstaller({"a", "b"}, {{"LD_LIBRARY_PATH", path}});

@@ -32,9 +32,9 @@ protected:
 constexpr uid_t kOther = 4242;
 
 TEST_F(LogFileTest, NewLogIsForItsOwnerOnly) {
-    const mode_t old_mask = umask(0);  // the child inherits it: nothing masked
+    const mode_t oldMask = umask(0);  // the child inherits it: nothing masked
     const ChildResult run = RunInstaller({"a", "b"});
-    umask(old_mask);
+    umask(oldMask);
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0600));
@@ -44,9 +44,9 @@ TEST_F(LogFileTest, OnlyARegularFileIsWritten) {
     const fs::path fifo = Scratch() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path folder = MakeFolder("folder");
-    const fs::path fifo_link = Scratch() / "fifo-link";
-    fs::create_symlink(fifo, fifo_link);
-    for (const fs::path& log : {fifo, folder, fifo_link}) {
+    const fs::path fifoLink = Scratch() / "fifo-link";
+    fs::create_symlink(fifo, fifoLink);
+    for (const fs::path& log : {fifo, folder, fifoLink}) {
         SCOPED_TRACE(log.string());
         // A FIFO with no reader would hold an ordinary open forever.
         const ChildResult run = RunInstaller({"a", "b"}, {{"INSTAIDE_LOG", log.string()}});
@@ -66,10 +66,10 @@ TEST_F(LogFileTest, SharedStickyFolderRefusesOtherUsersLinksAndFiles) {
     const std::string kFileRefused = "a file of another user in a shared folder; not written";
     struct Case {
         const char* label;
-        mode_t folder_mode;
-        uid_t folder_owner;
+        mode_t folderMode;
+        uid_t folderOwner;
         bool link;           // the log is a link to a root-only file elsewhere
-        uid_t entry_owner;   // of the link, or of the file itself
+        uid_t entryOwner;    // of the link, or of the file itself
         std::string reason;  // empty: written
     };
     const Case cases[] = {
@@ -95,9 +95,9 @@ TEST_F(LogFileTest, SharedStickyFolderRefusesOtherUsersLinksAndFiles) {
         } else {
             Write(log, kEarlier);
         }
-        ASSERT_EQ(lchown(log.c_str(), c.entry_owner, c.entry_owner), 0);
-        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
-        ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+        ASSERT_EQ(lchown(log.c_str(), c.entryOwner, c.entryOwner), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
 
         const ChildResult run = RunInstaller({"a", "b"}, {{"INSTAIDE_LOG", log.string()}});
         ASSERT_TRUE(run.exited) << run.err;
@@ -131,9 +131,9 @@ TEST_F(LogFileTest, FileSizeLimitFailsTheWriteNotTheProgram) {
 // line starts a line of its own, whatever room the limit left.
 TEST_F(LogFileTest, ALineCutByTheLimitIsTakenBack) {
     // ulimit -f counts blocks of 512 bytes: the log may grow to 512.
-    for (const std::size_t earlier_size : {std::size_t{480}, std::size_t{511}, std::size_t{512}}) {
-        SCOPED_TRACE(earlier_size);
-        const std::string earlier = std::string(earlier_size - 1, 'x') + "\n";
+    for (const std::size_t earlierSize : {std::size_t{480}, std::size_t{511}, std::size_t{512}}) {
+        SCOPED_TRACE(earlierSize);
+        const std::string earlier = std::string(earlierSize - 1, 'x') + "\n";
         Write(LogPath(), earlier);
         const ChildResult cut =
             RunProgram("/bin/sh", {"sh", "-c", R"(ulimit -f 1 && exec "$0" "$1" b)",

@@ -300,4 +300,23 @@ TEST_F(AttackTable, ALinkSwappedInBeforeTheRenameIsNotReplacedOrFollowed) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target)));
 }
 
+// The same for a change through a new copy, as Defshift's rewrite makes it:
+// the file opened and read is no longer under its name at the rename.
+TEST_F(AttackTable, ALinkSwappedInBeforeARewriteIsNotReplacedOrFollowed) {
+    const fs::path victim = Victim();
+    const fs::path target = shared_ / "limits.h";
+    Put(target, kHeaderBytes);
+    SwapBeforeRename ops(target, victim);
+    EditedFile file(ops);
+    const FileStatus opened = file.Open(target.string());
+    ASSERT_TRUE(opened) << opened.message;
+    const FileStatus changed = file.ReplaceRange(0, 3, "/* wider */");
+    EXPECT_EQ(changed.code, FileCode::kFailed) << changed.message;
+    EXPECT_EQ(Slurp(victim), kVictimBytes);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target)));
+    for (const auto& entry : fs::directory_iterator(shared_)) {
+        EXPECT_EQ(entry.path().filename(), "limits.h") << "left behind";
+    }
+}
+
 }  // namespace
