@@ -59,6 +59,12 @@ void AfxListModel::AnnouncePending() {
     endInsertRows();
 }
 
+QModelIndex AfxListModel::index(int row, int column, const QModelIndex& parent) const {
+    // The base asks the two counts through virtual calls for each index.
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_announced) return {};
+    return createIndex(row, 0);
+}
+
 int AfxListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_announced;
 }

@@ -49,6 +49,10 @@ public:
     // What a line shows: its characters on one row, CR and LF as spaces.
     static QString Display(std::string_view bytes);
 
+    // The index of an announced row. Answered straight from the row count:
+    // the view asks for every row of the list each time it lays it out.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
