@@ -67,7 +67,7 @@ int CListBox::GetTextLen(int nIndex) const {
 int CListBox::GetText(int nIndex, CString& rString) const {
     const AfxListBox* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
-    const std::string& bytes = list->Lines().Line(nIndex);
+    const std::string_view bytes = list->Lines().Line(nIndex);
     rString = CString(bytes.data(), static_cast<int>(bytes.size()));
     return rString.GetLength();
 }
