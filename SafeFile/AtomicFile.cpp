@@ -796,9 +796,13 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
     // get the old file's owner and group (where this user may give them: a
     // save by root leaves a user's file the user's) and then the permissions
     // the file is to keep, never more open than the old file's. Owner
-    // first, mode last: changing the owner clears the set-id bits.
-    unsigned permissions = ops.NewFilePermissions();
-    if (before.exists) {
+    // first, mode last: changing the owner clears the set-id bits. A new
+    // file's usual permissions (the umask, read from /proc on Linux) are
+    // asked only when there is no old file to take them from.
+    unsigned permissions = 0;
+    if (!before.exists) {
+        permissions = ops.NewFilePermissions();
+    } else {
         bool ownerKept = before.owner == ops.UserId();
         bool groupKept = before.group == ops.GroupId();
         if (!ownerKept || !groupKept) {
