@@ -23,7 +23,8 @@ QString AfxListModel::Display(std::string_view bytes) {
 
 void AfxListModel::Insert(int row, std::string_view bytes) {
     if (row == Count()) {
-        m_lines.emplace_back(bytes);
+        m_bytes.append(bytes);
+        m_starts.push_back(m_bytes.size());
         if (!m_posted) {
             m_posted = true;
             QCoreApplication::postEvent(this, new QEvent(kAnnounceEvent));
@@ -32,7 +33,13 @@ void AfxListModel::Insert(int row, std::string_view bytes) {
     }
     AnnouncePending();
     beginInsertRows(QModelIndex(), row, row);
-    m_lines.emplace(m_lines.begin() + row, bytes);
+    const auto at = static_cast<std::size_t>(row);
+    m_bytes.insert(m_starts[at], bytes);
+    // The lines from row on move along by the new line's length, and the new
+    // line ends where the old line row now starts.
+    for (auto start = m_starts.begin() + row + 1; start != m_starts.end(); ++start)
+        *start += bytes.size();
+    m_starts.insert(m_starts.begin() + row + 1, m_starts[at] + bytes.size());
     ++m_announced;
     endInsertRows();
 }
@@ -40,14 +47,21 @@ void AfxListModel::Insert(int row, std::string_view bytes) {
 void AfxListModel::Remove(int row) {
     AnnouncePending();
     beginRemoveRows(QModelIndex(), row, row);
-    m_lines.erase(m_lines.begin() + row);
+    const auto at = static_cast<std::size_t>(row);
+    const std::size_t length = m_starts[at + 1] - m_starts[at];
+    m_bytes.erase(m_starts[at], length);
+    m_starts.erase(m_starts.begin() + row + 1);
+    for (auto start = m_starts.begin() + row + 1; start != m_starts.end(); ++start)
+        *start -= length;
     --m_announced;
     endRemoveRows();
 }
 
 void AfxListModel::Clear() {
     beginResetModel();
-    m_lines.clear();
+    // Released, not kept for the next fill.
+    m_bytes = std::string();
+    m_starts = {0};
     m_announced = 0;
     endResetModel();
 }
@@ -57,6 +71,12 @@ void AfxListModel::AnnouncePending() {
     beginInsertRows(QModelIndex(), m_announced, Count() - 1);
     m_announced = Count();
     endInsertRows();
+}
+
+QModelIndex AfxListModel::index(int row, int column, const QModelIndex& parent) const {
+    // The base asks the two counts through virtual calls for each index.
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_announced) return {};
+    return createIndex(row, 0);
 }
 
 int AfxListModel::rowCount(const QModelIndex& parent) const {

@@ -1,5 +1,8 @@
 // AfxListModel: the lines of a list box control, kept as the program's bytes
-// (one std::string per line), for the list view that shows them. The view
+// (all lines back to back in one string, with where each one starts), for the
+// list view that shows them. A list of 10,000 lines is two allocations, not
+// 10,000; inserting or removing a line in the middle moves the bytes after
+// it, as a vector of strings moves the strings after it. The view
 // asks for a line's shown text (through Windows-1252, CR and LF as spaces so
 // that each line stays one row) only for the rows it paints, so a line costs
 // its bytes and nothing more until it is on screen.
@@ -29,9 +32,12 @@ public:
     explicit AfxListModel(QObject* parent = nullptr);
 
     // The number of lines, announced or not.
-    int Count() const { return static_cast<int>(m_lines.size()); }
+    int Count() const { return static_cast<int>(m_starts.size()) - 1; }
     // The bytes of line row (0 <= row < Count()). Lent until the next change.
-    const std::string& Line(int row) const { return m_lines[static_cast<std::size_t>(row)]; }
+    std::string_view Line(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return std::string_view(m_bytes).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
+    }
     // Inserts a copy of bytes before row (0 <= row <= Count(); Count()
     // appends, and the views hear of it with the batch).
     void Insert(int row, std::string_view bytes);
@@ -49,6 +55,10 @@ public:
     // What a line shows: its characters on one row, CR and LF as spaces.
     static QString Display(std::string_view bytes);
 
+    // The index of an announced row. Answered straight from the row count:
+    // the view asks for every row of the list each time it lays it out.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -57,8 +67,9 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    std::vector<std::string> m_lines;
-    int m_announced = 0;    // rows the views know about: 0..m_announced-1
-    bool m_posted = false;  // an announcement event is on its way
+    std::string m_bytes;                   // every line's bytes, in order, back to back
+    std::vector<std::size_t> m_starts{0};  // line i is m_bytes[m_starts[i], m_starts[i + 1])
+    int m_announced = 0;                   // rows the views know about: 0..m_announced-1
+    bool m_posted = false;                 // an announcement event is on its way
     std::function<QString(int row)> m_toolTip;
 };

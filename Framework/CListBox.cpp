@@ -67,7 +67,7 @@ int CListBox::GetTextLen(int nIndex) const {
 int CListBox::GetText(int nIndex, CString& rString) const {
     const AfxListBox* list = List();
     if (!HasLine(list, nIndex)) return LB_ERR;
-    const std::string& bytes = list->Lines().Line(nIndex);
+    const std::string_view bytes = list->Lines().Line(nIndex);
     rString = CString(bytes.data(), static_cast<int>(bytes.size()));
     return rString.GetLength();
 }
@@ -79,10 +79,15 @@ int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
     const int count = lines.Count();
     if (nIndex == -1) nIndex = count;
     if (nIndex < 0 || nIndex > count) return LB_ERR;
-    // Appended lines (a list being filled) wait to be announced with the
-    // others, so nothing reaches the widget now.
+    const std::string_view bytes = lpszItem ? std::string_view(lpszItem) : std::string_view();
+    if (nIndex == count) {
+        // Appended lines (a list being filled) wait to be announced with the
+        // others: nothing reaches the widget now, so there is nothing to quiet.
+        lines.Insert(nIndex, bytes);
+        return nIndex;
+    }
     const QSignalBlocker quiet(list);
-    lines.Insert(nIndex, lpszItem ? std::string_view(lpszItem) : std::string_view());
+    lines.Insert(nIndex, bytes);
     return nIndex;
 }
 

@@ -35,19 +35,6 @@ std::unique_ptr<char[]> CopyText(const char* text, std::size_t length) {
     return copy;
 }
 
-// Starts loading the first cache lines of text (which may be null).
-inline void PrefetchText(const char* text) {
-#if defined(__GNUC__)
-    if (text != nullptr) {
-        for (std::ptrdiff_t line = 0; line < 4; ++line) {
-            __builtin_prefetch(text + 64 * line);
-        }
-    }
-#else
-    (void)text;
-#endif
-}
-
 }  // namespace
 
 uint16_t ComputeMemoId(const char* text) {
@@ -165,11 +152,6 @@ FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
             if (text == nullptr) {
                 return FileStatus::Fail(where + "memo " + std::to_string(i + 1) +
                                         " has no text; nothing was saved");
-            }
-            if (i + 1 < n) {
-                // The texts lie apart on the heap: ask for the next one's
-                // first bytes while this one is measured and copied.
-                PrefetchText(table[i + 1].text.get());
             }
             const std::size_t length = std::strlen(text);
             if (length > kMaxTextLength) {

@@ -5,10 +5,15 @@
 //   read:  ReadMemoFile / read the bytes + one new and memcpy per text (target <= 1.1)
 //   write: WriteMemoFile / write the bytes to a temp file, fsync, rename,
 //          fsync the folder (target <= 1.05)
+//   and, to tell the two parts of a save apart, the file layer's safe
+//   replace of the same bytes (already in one buffer) against that baseline,
+//   and WriteMemoFile against the safe replace (what laying out the bytes costs)
 // and then the peak resident memory of reading 10,000 memos of 32,767 bytes,
 // against the size of the texts themselves (target <= 1.15). Set
 // MEMO_BENCH_NO_PEAK to skip that part (it writes a 328 MB file).
 #include "MemoStore.h"
+
+#include "AtomicFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,6 +197,24 @@ void BM_WriteMemoFile(benchmark::State& state) {
                             static_cast<int64_t>(f.fileSize));
 }
 
+// The file layer's safe replace alone, of the file's bytes already in one
+// buffer: what the save's protocol costs (the link and shared-folder checks,
+// the sweep, the unnamed temporary file, the identity re-check) over the
+// baseline's bare steps.
+void BM_WriteReplaceOnly(benchmark::State& state) {
+    Fixture& f = Shared();
+    const std::vector<char> bytes = ReadAllBytes(f.path, f.fileSize);
+    const std::string target = (f.folder / "replaced.dat").string();
+    const ByteRange range{bytes.data(), bytes.size()};
+    for (auto _ : state) {
+        if (!ReplaceFileContents(target, &range, 1, SystemFileOps())) {
+            state.SkipWithError("replace failed");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(f.fileSize));
+}
+
 // Several repetitions compared by their medians: the machine may be shared,
 // and fsync times wander.
 #define MEMO_BENCHMARK(name)            \
@@ -204,6 +227,7 @@ MEMO_BENCHMARK(BM_ReadBaseline);
 MEMO_BENCHMARK(BM_ReadFloor);
 MEMO_BENCHMARK(BM_ReadMemoFile);
 MEMO_BENCHMARK(BM_WriteBaseline);
+MEMO_BENCHMARK(BM_WriteReplaceOnly);
 MEMO_BENCHMARK(BM_WriteMemoFile);
 
 // ---------------------------------------------------------------------------
@@ -359,6 +383,10 @@ int main(int argc, char** argv) {
         reporter.PrintRatio("read (allocator floor) / bare read", "BM_ReadFloor",
                             "BM_ReadBaseline");
         reporter.PrintRatio("write", "BM_WriteMemoFile", "BM_WriteBaseline", 1.05);
+        reporter.PrintRatio("write (safe replace of one buffer) / baseline", "BM_WriteReplaceOnly",
+                            "BM_WriteBaseline");
+        reporter.PrintRatio("write / safe replace of one buffer", "BM_WriteMemoFile",
+                            "BM_WriteReplaceOnly");
     });
     PrintPeakMemory();
     return status;
