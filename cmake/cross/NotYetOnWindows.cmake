@@ -16,7 +16,10 @@ set(not_yet_on_windows_afx_app_tests
 set(not_yet_on_windows_afx_core_tests
   # Path bytes taken as UTF-8: on Windows paths are in the ANSI code page,
   # and the case's bytes mean other characters there.
-  AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes)
+  AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes
+  # Reads the glyphs a list painted: Qt's offscreen platform on Windows has
+  # no font database, so no text is drawn.
+  ListBoxLongList.ALineWiderThanTheListEndsInDotsInSight)
 
 set(not_yet_on_windows_quillet_shell_tests
   # Screenshots compared as PNG files: Qt's offscreen platform on Windows
