@@ -36,12 +36,7 @@ set(not_yet_on_windows_quillet_shell_tests
   Shell/Program.*
   # Qt's own page setup dialog: Windows shows the system's, which no
   # scripted answer reaches.
-  ShellModalTest.PrintSetupsButtonSaysOK
-  # quillet_exit_after_show.exe on an offscreen screen of a given size (Qt's
-  # offscreen config file): under Wine its report does not come back yet
-  # (not found out why). The Linux run and the Xvfb script cover the
-  # frame's first size.
-  Shell/FirstSize.*)
+  ShellModalTest.PrintSetupsButtonSaysOK)
 
 set(not_yet_on_windows_quillet_view_tests
   # Its folders are named in UTF-8 bytes, which Windows takes in the ANSI
