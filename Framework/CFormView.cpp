@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "DialogBuilder.h"
@@ -45,7 +46,16 @@ QWidget* CFormView::BuildScrollContents(QWidget* area) {
     // Notifications go to the view bound to the scroll area: this one, once
     // CreateView attaches it.
     builder.BuildControls(form, DialogBuilder::NotifyWindow(area));
-    form->setFixedSize(builder.ClientSize());
+    // The form is drawn for its client size, but takes one pixel less in
+    // either direction rather than scroll: at a fractional scale a window's
+    // edges round to whole device pixels where the window system places it,
+    // and a view that comes out a pixel short of the form would otherwise
+    // show both scroll bars for a pixel of the form's margin.
+    const QSize drawn = builder.ClientSize();
+    form->setMinimumSize(drawn - QSize(1, 1));
+    form->setMaximumSize(drawn);
+    form->resize(drawn);
+    if (auto* scrollArea = qobject_cast<QScrollArea*>(area)) scrollArea->setWidgetResizable(true);
     // The view hands the focus it is given (as the frame's active view) to
     // the form's first control in Tab order, which is template order, so
     // that typing goes there as soon as the window shows; the scroll area

@@ -23,7 +23,9 @@ protected:
     // Derived views pass their template number (e.g. IDD_..._FORM).
     explicit CFormView(UINT nIDTemplate);
 
-    // The form: the template's controls at their places, the template's size.
+    // The form: the template's controls at their places, the template's size
+    // (the view may give it one pixel less in either direction, which its
+    // margins take, rather than show scroll bars).
     // Null when the program has no such template.
     QWidget* BuildScrollContents(QWidget* area) override;
 

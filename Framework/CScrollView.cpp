@@ -17,7 +17,9 @@ QScrollArea* CScrollView::GetScrollArea() const {
 
 QSize CScrollView::GetTotalSize() const {
     QScrollArea* area = GetScrollArea();
-    return area && area->widget() ? area->widget()->size() : QSize();
+    if (area == nullptr || area->widget() == nullptr) return {};
+    // Contents the area may resize (a form) are as large as they may grow.
+    return area->widgetResizable() ? area->widget()->maximumSize() : area->widget()->size();
 }
 
 void CScrollView::ResizeParentToFit(BOOL bShrinkOnly) {

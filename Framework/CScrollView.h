@@ -14,7 +14,8 @@ public:
     CScrollView();
     ~CScrollView() override;
 
-    // The size of the scrolled contents in pixels (empty before creation).
+    // The size of the scrolled contents in pixels (empty before creation);
+    // for contents the area resizes, their largest size.
     QSize GetTotalSize() const;
 
     // Resizes the parent frame (the top-level window when there is none) so

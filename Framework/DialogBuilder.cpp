@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QValidator>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "AfxListModel.h"
 #include "AfxListBox.h"
@@ -82,10 +84,38 @@ QFont DialogFont(const char* name, int pointSize) {
     return font;
 }
 
-// Draws list lines with tab characters expanded to fixed stops.
-class TabStopDelegate : public QStyledItemDelegate {
+// text as a line of at most width shows it: the whole of it when it fits,
+// else as much as fits followed by "...". Laid out as the line is drawn
+// (font, tab stops), so the cut is where the drawn line would run out.
+QString FitLine(const QString& text, const QFont& font, const QTextOption& option, qreal width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) return text;
+    line.setLineWidth(width);  // no wrapping: the whole text stays on the line
+    if (line.naturalTextWidth() <= width) {
+        layout.endLayout();
+        return text;
+    }
+    const QString dots = QStringLiteral("...");
+    const qreal room = width - QFontMetricsF(font).horizontalAdvance(dots);
+    int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+    while (cut > 0 && line.cursorToX(cut) > room)
+        cut = layout.previousCursorPosition(cut);
+    layout.endLayout();
+    return text.left(cut) + dots;
+}
+
+// Draws a list line on one row, its tab characters at fixed stops (in a list
+// with tab stops; tabStop 0 keeps Qt's). A line wider than the list is cut
+// so that it ends in "..." inside the list: a list box does not scroll
+// sideways, and a line whose end ran out under the scroll bar would look
+// whole. Only the lines painted are measured, so filling a long list costs
+// no text layout per line.
+class ListLineDelegate : public QStyledItemDelegate {
 public:
-    TabStopDelegate(qreal tabStop, QObject* parent)
+    ListLineDelegate(qreal tabStop, QObject* parent)
         : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -105,13 +135,20 @@ public:
         const bool selected = (opt.state & QStyle::State_Selected) != 0;
         QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
         layout.setWrapMode(QTextOption::NoWrap);
-        layout.setTabStopDistance(m_tabStop);
+        if (m_tabStop > 0) layout.setTabStopDistance(m_tabStop);
+        // Up to the right edge of what the list shows, not of the row: a row
+        // may run on past the viewport, under the vertical scroll bar.
+        int right = textRect.right();
+        if (const auto* view = qobject_cast<const QAbstractScrollArea*>(widget)) {
+            right = std::min(right, view->viewport()->rect().right());
+        }
+        const qreal width = std::max(0, right + 1 - textRect.left());
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(
             opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(textRect);
-        painter->drawText(QRectF(textRect), text, layout);
+        painter->drawText(QRectF(textRect), FitLine(text, opt.font, layout, width), layout);
         painter->restore();
     }
 
@@ -245,9 +282,8 @@ QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBui
     list->setWordWrap(false);
     if (!(item.style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
     list->setFocusPolicy(FocusFor(item.style));
-    if (item.style & LBS_USETABSTOPS) {
-        list->setItemDelegate(new TabStopDelegate(builder.MapX(kTabStopUnits), list));
-    }
+    list->setItemDelegate(new ListLineDelegate(
+        (item.style & LBS_USETABSTOPS) ? builder.MapX(kTabStopUnits) : 0, list));
     if (item.style & LBS_NOTIFY) {
         // CListBox blocks this widget's signals while the program changes the
         // lines, so only the user's selection changes reach the parent.

@@ -20,16 +20,17 @@ run_packages=(
 # sanitizer and fuzz builds, clang-tidy for the static check and clang-format
 # for the format check, MinGW and Wine for the Windows build (the host's Qt
 # tools, Windows fonts, xdotool and netpbm for the package's start-up check),
-# strace for the fault-injection scripts, a virtual display for the window
-# tests and for trying Quillet without a desktop. The packages: CPack's DEB
-# generator needs dpkg-dev (dpkg-shlibdeps) and file, then lintian, man and
-# bash-completion check the .deb; wixl makes the .msi (msitools lists it).
+# strace for the fault-injection scripts, a virtual display and a window
+# manager (openbox) for the window tests and for trying Quillet without a
+# desktop. The packages: CPack's DEB generator needs dpkg-dev
+# (dpkg-shlibdeps) and file, then lintian, man and bash-completion check the
+# .deb; wixl makes the .msi (msitools lists it).
 test_packages=(
   clang libclang-rt-14-dev clang-tidy clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
   qt6-base-dev-tools fonts-wine xdotool x11-apps netpbm perl xz-utils
-  xvfb xauth sed binutils strace
+  xvfb xauth openbox sed binutils strace
   dpkg-dev file lintian man-db bash-completion wixl msitools
 )
 

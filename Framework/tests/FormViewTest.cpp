@@ -128,6 +128,40 @@ TEST_F(FormViewTest, ResizeParentToFitShrinksOnly) {
     EXPECT_EQ(view.GetSafeHwnd()->size(), form);
 }
 
+// At a fractional scale a window's edges round to whole device pixels where
+// the window system places it, and the view can come out a pixel short of
+// the form. The form's margin takes that pixel: no scroll bar shows. Two
+// pixels short, the form scrolls as any form larger than its view.
+TEST_F(FormViewTest, AViewOnePixelShortOfTheFormShowsNoScrollBar) {
+    const QSize form = view.GetTotalSize();
+    QScrollArea* area = view.GetScrollArea();
+    ASSERT_NE(area, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case {
+        QSize shortBy;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {QSize(0, 0), false}, {QSize(1, 0), false}, {QSize(0, 1), false},
+        {QSize(1, 1), false}, {QSize(2, 0), true},  {QSize(0, 2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shortBy.width()) + "x" + std::to_string(c.shortBy.height()));
+        window.resize(window.size() + (form - c.shortBy - area->size()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(area->size(), form - c.shortBy);
+        const bool bars =
+            area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
+        EXPECT_EQ(bars, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(area->widget()->size(), area->viewport()->size());
+        }
+    }
+    // The fit still measures the form as drawn.
+    EXPECT_EQ(view.GetTotalSize(), form);
+}
+
 TEST_F(FormViewTest, MissingTemplateMakesNoView) {
     class CMissingView : public CFormView {
     public:

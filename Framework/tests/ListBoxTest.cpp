@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -464,6 +467,98 @@ TEST_F(ListBoxLongList, TheOutlinedLineShowsTheFocusRectangleOnlyWithTheFocus) {
     }
     EXPECT_TRUE(rowDiffers);
     EXPECT_FALSE(elsewhereDiffers);
+}
+
+// The ink of a painted line: per column of the row's picture that has ink
+// (a pixel far from the list's background), the ink's height; runs of
+// columns with ink, left to right, are the glyphs (and dots) drawn.
+struct InkRun {
+    int left, right;  // columns, in the picture
+    int top, bottom;  // the ink's rows
+};
+std::vector<InkRun> InkRuns(const QImage& picture, const QRect& row, QRgb background) {
+    std::vector<InkRun> runs;
+    bool inRun = false;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            if (std::abs(qGray(picture.pixel(x, y)) - qGray(background)) < 96) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        if (top < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) runs.push_back({x, x, top, bottom});
+        InkRun& run = runs.back();
+        run.right = x;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        inRun = true;
+    }
+    return runs;
+}
+
+// A line wider than the list (wide letters, or a tab that takes it far)
+// shows its start and ends in "..." inside the list, left of the vertical
+// scroll bar; a line that fits is drawn whole, as it is. The list never
+// scrolls sideways, so this is the only sign that a line goes on.
+TEST_F(ListBoxLongList, ALineWiderThanTheListEndsInDotsInSight) {
+    AfxListBox* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    struct Case {
+        const char* name;
+        std::string line;
+        bool cut;  // wider than the list
+    };
+    const Case cases[] = {
+        {"wide letters, the program's own dots", std::string(40, 'W') + "...", true},
+        {"wide letters, no dots of its own", std::string(40, 'M'), true},
+        {"a tab first", "MEMO#0001\t" + std::string(34, '@') + "...", true},
+        {"short", "abc", false},
+        {"narrow and long", std::string(38, 'i') + "x", false},
+    };
+    // At the top of the list, which is in sight.
+    const int first = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        list().InsertString(static_cast<int>(i), cases[i].line.c_str());
+    ASSERT_EQ(TopRow(widget), first);
+    // No focus frame on the outlined line: it would be ink of its own.
+    host.GetDlgItem(kFormSave)->GetSafeHwnd()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget->verticalScrollBar()->isVisible());
+    ASSERT_EQ(widget->horizontalScrollBar()->maximum(), 0);  // no sideways scrolling
+
+    const QImage picture = widget->viewport()->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb background = widget->palette().color(QPalette::Base).rgb();
+    // A dot's ink is a small square at the foot of the line, far lower than
+    // a letter's.
+    const int dotHeight = std::max(2, qRound(widget->fontMetrics().ascent() * ratio / 3));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QRect shown = widget->visualRect(widget->LineIndex(first + static_cast<int>(i)));
+        const QRect row =
+            QRect(shown.topLeft() * ratio, shown.size() * ratio).intersected(picture.rect());
+        const std::vector<InkRun> runs = InkRuns(picture, row, background);
+        ASSERT_GE(runs.size(), 3u);
+        int dotsAtTheEnd = 0;
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            if (run->bottom - run->top + 1 > dotHeight) break;
+            ++dotsAtTheEnd;
+        }
+        if (c.cut) {
+            EXPECT_EQ(dotsAtTheEnd, 3);
+            // Ink right up to the dots: the line itself, cut short.
+            EXPECT_GT(runs.size(), 6u);
+        } else {
+            EXPECT_EQ(dotsAtTheEnd, 0);
+        }
+        // Nothing runs out at the viewport's right edge.
+        EXPECT_LT(runs.back().right, picture.width() - 1);
+    }
 }
 
 // Keys pressed after tabbing into a list of five lines with none selected.

@@ -12,7 +12,14 @@
 //   available X Y W H frame X Y W H view W H form W H scrollbars H V
 // the screen's free area, the window with its title bar and borders, the
 // view inside it, the form the view shows, and whether each scroll bar of
-// the view shows (1) or not (0).
+// the view shows (1) or not (0). The line is taken once the window has kept
+// its place and size for half a second: a window manager places (and may
+// size) a new window after it shows.
+//
+// With QUILLET_FIRST_WINDOW_AT="X Y" set as well, the main window is moved
+// there (device pixels of the screen) as it shows, as a window manager
+// places a new window; at a fractional scale that is where the window's
+// edges round.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,9 +28,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 #include "QuilletStart.h"
 
@@ -44,6 +54,38 @@ void ReportWindow(const QWidget* window) {
     std::fflush(stdout);
 }
 
+// Moves window to QUILLET_FIRST_WINDOW_AT, if set: "X Y" in device pixels.
+void PlaceAsAWindowManager(QWidget* window) {
+    const QStringList at = qEnvironmentVariable("QUILLET_FIRST_WINDOW_AT").split(' ');
+    if (at.size() != 2 || window->windowHandle() == nullptr) return;
+    const qreal scale = window->windowHandle()->devicePixelRatio();
+    window->move(qRound(at[0].toDouble() / scale), qRound(at[1].toDouble() / scale));
+}
+
+// Reports window once its place and size have stayed the same for half a
+// second (at most ten seconds after it showed), then ends the program.
+void ReportWhenSettled(const QPointer<QWidget>& window) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto last = std::make_shared<QRect>();
+    auto still = std::make_shared<int>(0);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (!window) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        const QRect now = window->frameGeometry();
+        *still = now == *last ? *still + 1 : 0;
+        *last = now;
+        if (*still >= 5 || ++*ticks >= 100) {
+            timer->stop();
+            ReportWindow(window);
+            QCoreApplication::exit(0);
+        }
+    });
+    timer->start(100);
+}
+
 // Watches every object of the application for the first window shown.
 // Owned by the application object (its Qt parent); removes itself from the
 // watch after it has fired.
@@ -56,14 +98,17 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow()) {
             QCoreApplication::instance()->removeEventFilter(this);
+            const bool report = qEnvironmentVariableIsSet("QUILLET_REPORT_FIRST_WINDOW");
+            const QPointer<QWidget> window(static_cast<QWidget*>(watched));
+            if (report) PlaceAsAWindowManager(window);
             // Queued, so the window finishes showing first. exit() ends every
             // running event loop: a message box's as well as the main one.
-            const QPointer<QWidget> window(static_cast<QWidget*>(watched));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [window] {
-                    if (window && qEnvironmentVariableIsSet("QUILLET_REPORT_FIRST_WINDOW")) {
-                        ReportWindow(window);
+                [window, report] {
+                    if (window && report) {
+                        ReportWhenSettled(window);
+                        return;
                     }
                     QCoreApplication::exit(0);
                 },

@@ -2,7 +2,9 @@
 // typing goes there at once; and the window holds the whole form, without a
 // scroll bar, on every screen that can hold it, at every scale.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -97,8 +99,15 @@ protected:
         env.insert("QUILLET_REPORT_FIRST_WINDOW", "1");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE), {});
+        // Found beside this test program, where the build puts both: the
+        // build's own path for it is a Linux path in the Windows build, which
+        // under Wine names a folder on the working folder's drive.
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QFileInfo(QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE)).fileName());
+        process.start(program, {});
         if (!process.waitForFinished(60000)) {
+            report_ = program.toStdString() + ": " + process.errorString().toStdString();
             process.kill();
             process.waitForFinished();
             return false;

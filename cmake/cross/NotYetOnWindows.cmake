@@ -16,7 +16,10 @@ set(not_yet_on_windows_afx_app_tests
 set(not_yet_on_windows_afx_core_tests
   # Path bytes taken as UTF-8: on Windows paths are in the ANSI code page,
   # and the case's bytes mean other characters there.
-  AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes)
+  AfxUiText.PathsAndMemoBytesTakeTheirOwnRoutes
+  # Reads the glyphs a list painted: Qt's offscreen platform on Windows has
+  # no font database, so no text is drawn.
+  ListBoxLongList.ALineWiderThanTheListEndsInDotsInSight)
 
 set(not_yet_on_windows_quillet_shell_tests
   # Screenshots compared as PNG files: Qt's offscreen platform on Windows
@@ -33,12 +36,7 @@ set(not_yet_on_windows_quillet_shell_tests
   Shell/Program.*
   # Qt's own page setup dialog: Windows shows the system's, which no
   # scripted answer reaches.
-  ShellModalTest.PrintSetupsButtonSaysOK
-  # quillet_exit_after_show.exe on an offscreen screen of a given size (Qt's
-  # offscreen config file): under Wine its report does not come back yet
-  # (not found out why). The Linux run and the Xvfb script cover the
-  # frame's first size.
-  Shell/FirstSize.*)
+  ShellModalTest.PrintSetupsButtonSaysOK)
 
 set(not_yet_on_windows_quillet_view_tests
   # Its folders are named in UTF-8 bytes, which Windows takes in the ANSI

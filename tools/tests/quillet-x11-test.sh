@@ -4,20 +4,23 @@
 #  1. typing right after the window opens goes into the memo editor;
 #  2. the first window holds the whole form, without a scroll bar, at 100%
 #     and 150% (and is no larger than the screen at 200%, where the form
-#     cannot fit);
+#     cannot fit), on the bare X server and again under a window manager
+#     (openbox), which places the window away from 0,0: at 150% its edges
+#     then round to whole device pixels, a pixel short of the form;
 #  3. a memo whose "?" replacement was refused at Save Memo does not come
 #     back into the editor through File New or File Open.
 # 1 and 3 are read back from the memo database file that Save File writes;
 # 2 from what quillet_exit_after_show reports of its first window.
 #
 #   quillet-x11-test.sh QUILLET QUILLET_EXIT_AFTER_SHOW
-# Exits 77 (skipped, saying why) when xvfb-run, xdotool or perl is missing.
+# Exits 77 (skipped, saying why) when xvfb-run, xdotool, openbox or perl is
+# missing.
 # Each Quillet runs with a drive C, profile and working folder of its own.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
   [ $# -eq 2 ] || { echo "usage: $0 QUILLET QUILLET_EXIT_AFTER_SHOW" >&2; exit 2; }
-  for tool in xvfb-run xdotool perl; do
+  for tool in xvfb-run xdotool openbox perl; do
     if ! command -v "$tool" >/dev/null; then
       echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
       exit 77
@@ -137,21 +140,32 @@ quit
 echo "quillet-x11: typing right after start-up went into the editor"
 
 # --- 2. The first window holds the form -----------------------------------------
-for scale in 1 1.5 2; do
+# Reports the first window at scale $2 and checks it; $1 names the run.
+first_window() {
+  local wm=$1 scale=$2 line
   line=$(QT_SCALE_FACTOR=$scale QUILLET_REPORT_FIRST_WINDOW=1 XDG_CONFIG_HOME=$work/report \
     QUILLET_DRIVE_C=$work/report "$report")
   read -r _ ax ay aw ah _ fx fy fw fh _ vw vh _ ow oh _ hbar vbar <<<"$line" ||
-    fail "scale $scale: no report ($line)"
+    fail "$wm, scale $scale: no report ($line)"
   if [ "$scale" = 2 ]; then
     # 640 x 512 logical pixels cannot hold the form: the window keeps to the screen.
-    [ "$fw" -le "$aw" ] && [ "$fh" -le "$ah" ] || fail "scale 2: window larger than the screen: $line"
+    [ "$fw" -le "$aw" ] && [ "$fh" -le "$ah" ] || fail "$wm, scale 2: window larger than the screen: $line"
   else
-    [ "$hbar $vbar" = "0 0" ] && [ "$vw $vh" = "$ow $oh" ] || fail "scale $scale: form not whole: $line"
+    [ "$hbar $vbar" = "0 0" ] && [ "$vw $vh" = "$ow $oh" ] || fail "$wm, scale $scale: form not whole: $line"
     [ "$fx" -ge "$ax" ] && [ $((fx + fw)) -le $((ax + aw)) ] && [ $((fy + fh)) -le $((ay + ah)) ] ||
-      fail "scale $scale: window off the screen: $line"
+      fail "$wm, scale $scale: window off the screen: $line"
   fi
-  echo "quillet-x11: scale $scale: $line"
-done
+  echo "quillet-x11: $wm, scale $scale: $line"
+}
+for scale in 1 1.5 2; do first_window "no window manager" "$scale"; done
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+pids+=("$wm_pid")
+sleep 1
+kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
+for scale in 1 1.5; do first_window openbox "$scale"; done
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
 
 # --- 3. A refused "?" replacement stays refused --------------------------------
 start refused
