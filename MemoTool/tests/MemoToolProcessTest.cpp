@@ -9,6 +9,7 @@
 #include "MemoToolExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
+#include "PathNames.h"
 #include "ProcessRun.h"
 #include "TestMemoRun.h"
 
@@ -965,6 +966,134 @@ TEST_F(MemoToolProcess, DiffOfADamagedOrMissingFileIsTrouble) {
         Run({"diff", (root_ / "none.dat").string(), (root_ / "a.dat").string()});
     EXPECT_EQ(missing.status, kExitTrouble);
     EXPECT_EQ(missing.err, "memotool: " + (root_ / "none.dat").string() + ": no such file\n");
+}
+
+// ---------------------------------------------------------------------------
+// paths with any name
+
+// A folder under base whose full path is longer than 260 characters (where
+// Windows' classic calls stop), made of names with letters beyond ASCII.
+fs::path LongFolderUnder(const fs::path& base) {
+    fs::path folder = base;
+    for (int level = 0; Utf8Of(fs::absolute(folder)).size() <= 300; ++level) {
+        folder /= FileSystemPath(
+            "long folder \xC5\x81\xC3\xB3"
+            "d\xC5\xBA " +
+            std::to_string(level) + " abcdefghijklmnopqrstuvwxyz");
+    }
+    return folder;
+}
+
+// The form of path the test itself opens: on Windows a long path needs the
+// "\\?\" prefix, which the tools under test add themselves.
+fs::path Reachable(const fs::path& path) {
+#ifdef _WIN32
+    const std::wstring full = fs::absolute(path).make_preferred().wstring();
+    if (full.size() >= 248) return fs::path(L"\\\\?\\" + full);
+#endif
+    return path;
+}
+
+// Makes folder and every folder above it, one level at a time (through the
+// prefixed form where it is long).
+void MakeFolders(const fs::path& folder) {
+    fs::path made;
+    for (const fs::path& part : fs::absolute(folder)) {
+        made /= part;
+        std::error_code ignored;
+        fs::create_directory(Reachable(made), ignored);
+    }
+    ASSERT_TRUE(fs::is_directory(Reachable(folder))) << Utf8Of(folder);
+}
+
+// Every command takes its files in folders with spaces, letters of code page
+// 1252, letters outside it, and (on Windows the point, elsewhere harmless) a
+// path longer than 260 characters; files land at exactly those names, and
+// every message names them without loss. Arguments reach the program as
+// UTF-8 from the wide command line on Windows (through the ANSI code page Ő
+// would become O and Δ a '?'). Where drive C: is a folder of the program's
+// (not on Windows), the memo database at its fixed path is found through a
+// QUILLET_DRIVE_C with such a name too.
+TEST_F(MemoToolProcess, EveryCommandTakesPathsWithAnyName) {
+    const std::string beyond =
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0";
+    const std::vector<fs::path> folders = {
+        root_ / "with spaces",
+        root_ / FileSystemPath("Jos\xC3\xA9 M\xC3\xBCller"),
+        root_ / FileSystemPath(beyond),
+        LongFolderUnder(root_ / FileSystemPath(beyond)),
+    };
+    for (const fs::path& folder : folders) {
+        const std::string at = Utf8Of(folder);
+        SCOPED_TRACE(at);
+        MakeFolders(folder);
+        const auto in = [&](const char* name) { return at + "/" + name; };
+        const auto file = [&](const char* name) { return Reachable(folder / name); };
+        WriteFile(file("random.dat"), RandomSource(5000, 11));
+        WriteFile(file("listing.txt"), "1\t25090\t3\tabc\n2\t151\t0\t\n");
+
+        const Outcome create = Run({"create", in("listing.txt"), in("made.dat")});
+        EXPECT_EQ(create.status, kExitOk) << create.err;
+        EXPECT_TRUE(ReadFile(file("made.dat")) == kExample);
+        const Outcome dump = Run({"dump", in("made.dat")});
+        EXPECT_EQ(dump.status, kExitOk) << dump.err;
+        EXPECT_EQ(dump.out, "1\t25090\t3\tabc\n2\t151\t0\t\n");
+        const Outcome check = Run({"check", in("made.dat")});
+        EXPECT_EQ(check.out, in("made.dat") + ": 2 memos, sound\n");
+
+        const Outcome generate =
+            Run({"generate", "-n", "5", "-s", "3", "--source", in("random.dat"), "--out",
+                 in("out.dat"), "--memo-log", in("memo.txt"), "--id-log", in("ids.tst")});
+        EXPECT_EQ(generate.status, kExitOk) << generate.err;
+        EXPECT_EQ(generate.out, in("out.dat") + ": 5 memos saved (5 generated, 0 left out)\n");
+        const std::string memoLog = ReadFile(file("memo.txt"));
+        EXPECT_EQ(std::count(memoLog.begin(), memoLog.end(), '\n'), 5) << memoLog;
+        EXPECT_FALSE(ReadFile(file("ids.tst")).empty());
+        const Outcome diff = Run({"diff", in("made.dat"), in("made.dat")});
+        EXPECT_EQ(diff.status, kExitOk) << diff.err;
+        EXPECT_EQ(diff.out, "same: 2 memos\n");
+
+        // A missing file is named as given.
+        const Outcome missing = Run({"dump", in("none.dat")});
+        EXPECT_EQ(missing.err, "memotool: " + in("none.dat") + ": no such file\n");
+    }
+}
+
+TEST_F(MemoToolProcess, TheWorkingFolderAndDriveCMayHaveAnyName) {
+    for (const std::string name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
+                                   "\xC5\x81\xC3\xB3"
+                                   "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = root_ / FileSystemPath(name);
+        const fs::path drive = folder / "drive_c";
+        fs::create_directories(drive / "Palm/UserA/ostrel");
+        WriteFile(folder / "random.dat", RandomSource(5000, 5));
+        test_support::ProcessRequest request;
+        request.args = {MEMOTOOL_BINARY, "generate", "-n", "4", "-s", "2"};
+        request.workingFolder = folder;
+        request.outputFolder = root_;
+        if (!SystemHasDriveLetters()) {
+            request.environment = {{"QUILLET_DRIVE_C", Utf8Of(drive)}};
+        } else {
+            // Drive C: is the system's own here, at a fixed path: only the
+            // working folder's name is at stake.
+            request.args.insert(request.args.end(), {"--out", Utf8Of(folder / "Ostrel.dat"),
+                                                     "--memo-log", Utf8Of(folder / "memoout.txt"),
+                                                     "--id-log", Utf8Of(folder / "hashout.tst")});
+        }
+        const Outcome run = test_support::RunProcess(request);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        const fs::path database = SystemHasDriveLetters() ? folder / "Ostrel.dat"
+                                                          : drive / "Palm/UserA/ostrel/Ostrel.dat";
+        EXPECT_EQ(run.out, Utf8Of(database) + ": 4 memos saved (4 generated, 0 left out)\n");
+        // Read back by its fixed path where drive C: is mapped.
+        request.args = {
+            MEMOTOOL_BINARY, "check",
+            SystemHasDriveLetters() ? Utf8Of(database) : "C:\\Palm\\UserA\\ostrel\\Ostrel.dat"};
+        const Outcome check = test_support::RunProcess(request);
+        EXPECT_EQ(check.out, Utf8Of(database) + ": 4 memos, sound\n") << check.err;
+    }
 }
 
 // ---------------------------------------------------------------------------
