@@ -11,6 +11,7 @@
 #include "MemoStore.h"
 #include "PathNames.h"
 #include "ProcessRun.h"
+#include "TestPaths.h"
 #include "TestMemoRun.h"
 
 #ifdef _WIN32
@@ -971,41 +972,6 @@ TEST_F(MemoToolProcess, DiffOfADamagedOrMissingFileIsTrouble) {
 // ---------------------------------------------------------------------------
 // paths with any name
 
-// A folder under base whose full path is longer than 260 characters (where
-// Windows' classic calls stop), made of names with letters beyond ASCII.
-fs::path LongFolderUnder(const fs::path& base) {
-    fs::path folder = base;
-    for (int level = 0; Utf8Of(fs::absolute(folder)).size() <= 300; ++level) {
-        folder /= FileSystemPath(
-            "long folder \xC5\x81\xC3\xB3"
-            "d\xC5\xBA " +
-            std::to_string(level) + " abcdefghijklmnopqrstuvwxyz");
-    }
-    return folder;
-}
-
-// The form of path the test itself opens: on Windows a long path needs the
-// "\\?\" prefix, which the tools under test add themselves.
-fs::path Reachable(const fs::path& path) {
-#ifdef _WIN32
-    const std::wstring full = fs::absolute(path).make_preferred().wstring();
-    if (full.size() >= 248) return fs::path(L"\\\\?\\" + full);
-#endif
-    return path;
-}
-
-// Makes folder and every folder above it, one level at a time (through the
-// prefixed form where it is long).
-void MakeFolders(const fs::path& folder) {
-    fs::path made;
-    for (const fs::path& part : fs::absolute(folder)) {
-        made /= part;
-        std::error_code ignored;
-        fs::create_directory(Reachable(made), ignored);
-    }
-    ASSERT_TRUE(fs::is_directory(Reachable(folder))) << Utf8Of(folder);
-}
-
 // Every command takes its files in folders with spaces, letters of code page
 // 1252, letters outside it, and (on Windows the point, elsewhere harmless) a
 // path longer than 260 characters; files land at exactly those names, and
@@ -1015,21 +981,11 @@ void MakeFolders(const fs::path& folder) {
 // (not on Windows), the memo database at its fixed path is found through a
 // QUILLET_DRIVE_C with such a name too.
 TEST_F(MemoToolProcess, EveryCommandTakesPathsWithAnyName) {
-    const std::string beyond =
-        "\xC5\x81\xC3\xB3"
-        "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0";
-    const std::vector<fs::path> folders = {
-        root_ / "with spaces",
-        root_ / FileSystemPath("Jos\xC3\xA9 M\xC3\xBCller"),
-        root_ / FileSystemPath(beyond),
-        LongFolderUnder(root_ / FileSystemPath(beyond)),
-    };
-    for (const fs::path& folder : folders) {
+    for (const fs::path& folder : test_support::MakeFoldersWithAnyName(root_)) {
         const std::string at = Utf8Of(folder);
         SCOPED_TRACE(at);
-        MakeFolders(folder);
         const auto in = [&](const char* name) { return at + "/" + name; };
-        const auto file = [&](const char* name) { return Reachable(folder / name); };
+        const auto file = [&](const char* name) { return test_support::Reachable(folder / name); };
         WriteFile(file("random.dat"), RandomSource(5000, 11));
         WriteFile(file("listing.txt"), "1\t25090\t3\tabc\n2\t151\t0\t\n");
 
@@ -1061,9 +1017,7 @@ TEST_F(MemoToolProcess, EveryCommandTakesPathsWithAnyName) {
 }
 
 TEST_F(MemoToolProcess, TheWorkingFolderAndDriveCMayHaveAnyName) {
-    for (const std::string name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
-                                   "\xC5\x81\xC3\xB3"
-                                   "d\xC5\xBA \xC5\x90 \xCE\x94 \xE5\xBC\xA0"}) {
+    for (const std::string& name : test_support::FolderNames()) {
         SCOPED_TRACE(name);
         const fs::path folder = root_ / FileSystemPath(name);
         const fs::path drive = folder / "drive_c";
