@@ -42,9 +42,10 @@ std::vector<fs::path> MakeFoldersWithAnyName(const fs::path& base) {
     }
     fs::path deep = base / FromUtf8(FolderNames().back() + " deep");
     for (int level = 0; ToUtf8(fs::absolute(deep)).size() <= 300; ++level) {
-        deep /= FromUtf8("long folder \xC5\x81\xC3\xB3"
-                         "d\xC5\xBA " +
-                         std::to_string(level) + " abcdefghijklmnopqrstuvwxyz");
+        deep /= FromUtf8(
+            "long folder \xC5\x81\xC3\xB3"
+            "d\xC5\xBA " +
+            std::to_string(level) + " abcdefghijklmnopqrstuvwxyz");
     }
     folders.push_back(deep);
     for (const fs::path& folder : folders) {

@@ -5,6 +5,13 @@
 // temporary file stays beside it, and a complaint names the path as given.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -22,12 +29,27 @@ using defshift_test::Fixture;
 using test_support::Reachable;
 using test_support::ToUtf8;
 
-// The names in folder, in UTF-8, sorted.
+// The names in folder, in UTF-8, sorted. (On Windows through the system's
+// own search: the standard library's folder listing does not take a
+// "\\?\" path.)
 std::vector<std::string> Utf8Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Reachable(folder))) {
+#ifdef _WIN32
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = Reachable(folder).wstring() + L"\\*";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") names.push_back(ToUtf8(fs::path(name)));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+#else
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(ToUtf8(entry.path().filename()));
     }
+#endif
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -60,7 +82,7 @@ protected:
         test_support::ProcessRequest request;
         request.args = {DEFSHIFT_BINARY};
         request.args.insert(request.args.end(), args.begin(), args.end());
-        request.workingFolder = Reachable(folder);
+        request.workingFolder = folder;
         request.outputFolder = root_;
         test_support::ProcessOutcome run = test_support::RunProcess(request);
         // Standard error is a text stream on Windows: its lines end in CR LF.
@@ -81,8 +103,9 @@ TEST_F(DefshiftPathName, TheHeaderIsChangedWhateverItsFoldersName) {
         {"wider, rewritten", "WIDE", "WIDE\t9", "WIDE\t10"},
     };
     // The header's own name has such letters too in one case.
-    const std::string headerNames[] = {"limits.h", "\xC5\x81\xC3\xB3"
-                                                   "d\xC5\xBA \xCE\x94.h"};
+    const std::string headerNames[] = {"limits.h",
+                                       "\xC5\x81\xC3\xB3"
+                                       "d\xC5\xBA \xCE\x94.h"};
     for (const fs::path& folder : test_support::MakeFoldersWithAnyName(root_)) {
         for (const std::string& headerName : headerNames) {
             const fs::path header = folder / test_support::FromUtf8(headerName);
@@ -96,11 +119,14 @@ TEST_F(DefshiftPathName, TheHeaderIsChangedWhateverItsFoldersName) {
                 EXPECT_EQ(ReadHeader(header), Changed(Fixture(), change.from, change.to));
                 EXPECT_EQ(Utf8Entries(folder), std::vector<std::string>{headerName});
             }
-            // The same header named from its own folder.
-            WriteHeader(header, Fixture());
-            const auto bare = Defshift({headerName, "WIDE", "1", "1"}, folder);
-            EXPECT_EQ(bare.status, 0) << bare.err;
-            EXPECT_EQ(ReadHeader(header), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
+            // The same header named from its own folder (where that can be
+            // the working folder: Windows keeps it under 260 characters).
+            if (Reachable(folder) == folder) {
+                WriteHeader(header, Fixture());
+                const auto bare = Defshift({headerName, "WIDE", "1", "1"}, folder);
+                EXPECT_EQ(bare.status, 0) << bare.err;
+                EXPECT_EQ(ReadHeader(header), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
+            }
             fs::remove(Reachable(header));
         }
         // A header that is not there is named as given, every letter kept.
