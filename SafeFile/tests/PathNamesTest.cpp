@@ -23,12 +23,9 @@ TEST(PathNamesTest, RootsAndSeparators) {
         std::string path;
         std::size_t posix, windows;
     } cases[] = {
-        {"/home/jos\xC3\xA9/a.qlt", 1, 1},
-        {"relative/a.qlt", 0, 0},
-        {"C:\\Users\\" + kBeyond + "\\a.qlt", 0, 3},
-        {"C:a.qlt", 0, 2},
-        {"\\\\server\\share\\" + kBeyond, 0, 15},
-        {"", 0, 0},
+        {"/home/jos\xC3\xA9/a.qlt", 1, 1},           {"relative/a.qlt", 0, 0},
+        {"C:\\Users\\" + kBeyond + "\\a.qlt", 0, 3}, {"C:a.qlt", 0, 2},
+        {"\\\\server\\share\\" + kBeyond, 0, 15},    {"", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -42,8 +39,12 @@ TEST(PathNamesTest, RootsAndSeparators) {
 // Windows names ignore case for every letter, not only ASCII; elsewhere two
 // spellings are two files.
 TEST(PathNamesTest, SameNameFollowsTheSystemsRuleForCase) {
-    const std::string lower = "C:\\\xC5\x82\xC3\xB3" "d\xC5\xBA\\a.qlt";  // C:\łódź\a.qlt
-    const std::string upper = "c:\\\xC5\x81\xC3\x93" "D\xC5\xB9\\A.QLT";  // c:\ŁÓDŹ\A.QLT
+    const std::string lower =
+        "C:\\\xC5\x82\xC3\xB3"
+        "d\xC5\xBA\\a.qlt";  // C:\łódź\a.qlt
+    const std::string upper =
+        "c:\\\xC5\x81\xC3\x93"
+        "D\xC5\xB9\\A.QLT";  // c:\ŁÓDŹ\A.QLT
     EXPECT_TRUE(SamePathName(lower, lower));
     EXPECT_EQ(SamePathName(lower, upper), SystemHasDriveLetters());
     EXPECT_FALSE(SamePathName(lower, "C:\\lodz\\a.qlt"));  // never a look-alike
@@ -59,13 +60,19 @@ TEST(PathNamesTest, UtfEightSurvivesTheStandardLibrarysPath) {
 
 #ifdef _WIN32
 TEST(WidePathTest, EveryLetterReachesTheSystem) {
-    EXPECT_EQ(WidePath("C:\\" + kBeyond), L"C:\\\x0141\x00F3" L"d\x017A \x0150 \x0394 \x5F20");
+    EXPECT_EQ(WidePath("C:\\" + kBeyond),
+              L"C:\\\x0141\x00F3"
+              L"d\x017A \x0150 \x0394 \x5F20");
     EXPECT_EQ(Utf8Path(WidePath("C:\\" + kBeyond)), "C:\\" + kBeyond);
 }
 
 TEST(WidePathTest, AnInvalidNameIsRefusedNotChanged) {
     // A lone continuation byte, a cut-off sequence, and an overlong '/'.
-    for (const std::string bad : {"C:\\a\x80" "b", "C:\\a\xC5", "C:\\a\xC0\xAF" "b"}) {
+    for (const std::string bad : {"C:\\a\x80"
+                                  "b",
+                                  "C:\\a\xC5",
+                                  "C:\\a\xC0\xAF"
+                                  "b"}) {
         EXPECT_EQ(WidePath(bad), L"");
     }
 }
@@ -75,7 +82,8 @@ TEST(WidePathTest, AnInvalidNameIsRefusedNotChanged) {
 // prefixed twice.
 TEST(WidePathTest, ALongPathGetsThePrefixThatLiftsTheLimit) {
     std::string longPath = "C:/" + kBeyond;
-    while (longPath.size() < 300) longPath += "/long folder " + kBeyond;
+    while (longPath.size() < 300)
+        longPath += "/long folder " + kBeyond;
     const std::wstring wide = WidePath(longPath + "/a.dat");
     ASSERT_EQ(wide.rfind(L"\\\\?\\C:\\", 0), 0u) << Utf8Path(wide);
     EXPECT_EQ(wide.find(L'/'), std::wstring::npos);
@@ -87,7 +95,9 @@ TEST(WidePathTest, ALongPathGetsThePrefixThatLiftsTheLimit) {
     }());
     EXPECT_EQ(WidePath("C:\\short.dat"), L"C:\\short.dat");
     EXPECT_EQ(WidePath(Utf8Path(wide)), wide);
-    EXPECT_EQ(WidePath("\\\\server\\share\\" + longPath.substr(3)).rfind(L"\\\\?\\UNC\\server\\share\\", 0), 0u);
+    EXPECT_EQ(WidePath("\\\\server\\share\\" + longPath.substr(3))
+                  .rfind(L"\\\\?\\UNC\\server\\share\\", 0),
+              0u);
 }
 #endif
 
