@@ -94,14 +94,6 @@ protected:
 };
 
 TEST_F(DefshiftPathName, TheHeaderIsChangedWhateverItsFoldersName) {
-    const struct {
-        const char* label;
-        const char* name;
-        std::string from, to;
-    } changes[] = {
-        {"same width, in place", "SPACED", "#define SPACED 7\r\n", "#define SPACED\t8\r\n"},
-        {"wider, rewritten", "WIDE", "WIDE\t9", "WIDE\t10"},
-    };
     // The header's own name has such letters too in one case.
     const std::string headerNames[] = {"limits.h",
                                        "\xC5\x81\xC3\xB3"
@@ -110,7 +102,7 @@ TEST_F(DefshiftPathName, TheHeaderIsChangedWhateverItsFoldersName) {
         for (const std::string& headerName : headerNames) {
             const fs::path header = folder / test_support::FromUtf8(headerName);
             const std::string path = ToUtf8(header);
-            for (const auto& change : changes) {
+            for (const auto& change : defshift_test::InPlaceAndRewritten()) {
                 SCOPED_TRACE(path + ", " + change.label);
                 WriteHeader(header, Fixture());
                 const auto run = Defshift({path, change.name, "1", "1"}, root_);
