@@ -23,6 +23,17 @@
 #                         one in ../shared/qt6-mingw/ beside the checkout
 #   qt_mingw_unpack DIR   unpacks that archive into DIR once; prints the prefix
 
+# Wine keeps a Windows file name on the Linux file system in the locale's
+# character set: under a locale that is not UTF-8 (LANG=C, as in many CI
+# containers) a name such as "José" or "Łódź" cannot be stored at all (the
+# program sees "cannot create" or a failed conversion), where Windows always
+# can. The Windows programs' own ANSI code page stays 1252 under C.UTF-8, so
+# a path that goes through it still fails as on a user's machine.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+
 wine_find() {
   WINE=$(command -v wine64 || true)
   if [ -z "$WINE" ]; then
