@@ -23,7 +23,8 @@ public:
     // Opens the UTF-8 path (on Windows through the wide call); 0 on success,
     // otherwise the errno value. Only a regular file is used: a folder gives
     // EISDIR, anything else (a FIFO, a device) ENODEV, and a FIFO is refused
-    // without waiting for a writer. Call once per object.
+    // without waiting for a writer. On Windows a path that is not valid
+    // UTF-8 gives EILSEQ. Call once per object.
     int Open(const std::string& path);
     // The file's size when it was opened.
     std::size_t Size() const { return size_; }

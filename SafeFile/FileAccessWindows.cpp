@@ -23,7 +23,7 @@ PositionalFile::~PositionalFile() {
 int PositionalFile::Open(const std::string& path) {
     const std::wstring wide = WidePath(path);
     if (wide.empty()) {
-        return ENOENT;  // not a name the system can take: never a look-alike
+        return EILSEQ;  // not UTF-8: refused, never opened under a look-alike
     }
     fd_ = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd_ < 0) {
