@@ -1,29 +1,14 @@
 #include "AfxSaveFile.h"
 
+#include "FileAccess.h"
+
 #include <QSaveFile>
 
 #include <cerrno>
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-// Pushes the bytes of the open file descriptor fd to the disk; 0 or errno.
-int SyncDescriptor(int fd) {
-#ifdef _WIN32
-    return _commit(fd) == 0 ? 0 : errno;
-#elif defined(__APPLE__)
-    return fsync(fd) == 0 ? 0 : errno;
-#else
-    return fdatasync(fd) == 0 ? 0 : errno;
-#endif
-}
 
 // QSaveFile does the temporary file and the replace; it syncs the file too
 // before the replace, but ignores a failed sync, and a save whose bytes may
@@ -45,7 +30,7 @@ public:
             return false;
         }
         const int fd = m_file.handle();
-        const int error = fd < 0 ? EBADF : SyncDescriptor(fd);
+        const int error = fd < 0 ? EBADF : SyncFileData(fd);
         if (error == 0) return true;
         m_error = QString::fromLocal8Bit("the new contents could not be written to the disk: " +
                                          std::generic_category().message(error));

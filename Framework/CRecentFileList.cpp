@@ -7,51 +7,9 @@
 #include <algorithm>
 
 #include "AfxPath.h"
+#include "PathNames.h"
 
 namespace {
-bool IsSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
-char NativeSeparator() {
-#ifdef _WIN32
-    return '\\';
-#else
-    return '/';
-#endif
-}
-
-// Length of the part that names the drive or share and the first separator:
-// "/", "C:\", "\\server\share\" (Windows), or nothing for a relative path.
-size_t RootLength(const std::string& path) {
-#ifdef _WIN32
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        size_t seps = 0;
-        for (size_t i = 2; i < path.size(); ++i) {
-            if (IsSeparator(path[i]) && ++seps == 2) return i + 1;
-        }
-        return path.size();
-    }
-    if (path.size() >= 2 && path[1] == ':') {
-        return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
-    }
-#endif
-    return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
-}
-
-bool SamePath(const CString& a, const CString& b) {
-#ifdef _WIN32
-    return AfxPathToQString(a.c_str()).compare(AfxPathToQString(b.c_str()), Qt::CaseInsensitive) ==
-           0;
-#else
-    return a == b;
-#endif
-}
-
 // The value name of entry number n: the format's "%d" replaced by n. The
 // format is substituted by hand, never handed to printf.
 QString EntryName(const std::string& format, int n) {
@@ -79,12 +37,12 @@ std::string AfxAbbreviateName(const std::string& path, int maxLength) {
     const size_t limit = maxLength < 0 ? 0 : static_cast<size_t>(maxLength);
     if (path.size() <= limit) return path;
 
-    const size_t rootLength = RootLength(path);
+    const size_t rootLength = PathRootLength(path);
     const std::string root = path.substr(0, rootLength);
     std::vector<std::string> parts;
     std::string part;
     for (size_t i = rootLength; i < path.size(); ++i) {
-        if (IsSeparator(path[i])) {
+        if (IsFolderSeparator(path[i])) {
             if (!part.empty()) parts.push_back(part);
             part.clear();
         } else {
@@ -95,7 +53,7 @@ std::string AfxAbbreviateName(const std::string& path, int maxLength) {
     if (parts.empty()) return path;
 
     const std::string ellipsis = "...";
-    const char sep = NativeSeparator();
+    const char sep = NativeFolderSeparator();
     std::string tail = parts.back();
     if (root.size() + ellipsis.size() + 1 + tail.size() > limit) return tail;
     // Add folders from the end while the whole still fits.
@@ -118,8 +76,9 @@ void CRecentFileList::Add(const char* lpszPathName) {
     if (lpszPathName == nullptr || *lpszPathName == '\0' || m_nSize == 0) return;
     const QString absolute = AfxPathToQString(AfxAbsolutePath(lpszPathName).c_str());
     const CString path(AfxPathFromQString(QDir::toNativeSeparators(absolute)));
-    const auto same = std::find_if(m_arrNames.begin(), m_arrNames.end(),
-                                   [&](const CString& entry) { return SamePath(entry, path); });
+    const auto same = std::find_if(m_arrNames.begin(), m_arrNames.end(), [&](const CString& entry) {
+        return SamePathName(entry.str(), path.str());
+    });
     if (same != m_arrNames.end()) m_arrNames.erase(same);
     m_arrNames.insert(m_arrNames.begin(), path);
     if (m_arrNames.size() > static_cast<size_t>(m_nSize))

@@ -1,6 +1,7 @@
 #include "TestMemoRun.h"
 
 #include "DrivePath.h"
+#include "PathNames.h"
 
 #include <charconv>
 #include <cstdio>
@@ -95,8 +96,7 @@ std::string TestMemoRun::DefaultSourcePath() {
     }
     // UTF-8, as every path inside the program: string() would be the ANSI
     // code page on Windows, which loses every letter it lacks.
-    const std::u8string utf8 = source.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return Utf8Of(source);
 }
 
 FileStatus TestMemoRun::OpenDefaultFiles() {

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include "PathNames.h"
 
 namespace {
 
@@ -13,20 +10,6 @@ namespace {
 std::string& DriveCOverride() {
     static std::string folder;
     return folder;
-}
-
-// The user's home folder: $HOME, or the password database's entry when HOME
-// is unset (as under some service managers).
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-#ifndef _WIN32
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-#endif
-    return ".";
 }
 
 // Drops trailing slashes so joining with "/rest" never doubles them; the
@@ -58,8 +41,12 @@ std::string DriveCFolder() {
     return WithoutTrailingSlashes(HomeFolder()) + "/.local/share/Quillet/drive_c";
 }
 
-std::string MapWindowsPath(const std::string& windowsPath) {
-#ifdef _WIN32
+namespace {
+
+// Drive C: is the system's own: a path is used as written, unless a test has
+// put drive C: in a folder of its own, where the mapped path keeps the
+// system's backslashes.
+std::string MapOnRealDrives(const std::string& windowsPath) {
     if (DriveCOverride().empty() || !StartsWithDriveC(windowsPath)) {
         return windowsPath;
     }
@@ -74,7 +61,14 @@ std::string MapWindowsPath(const std::string& windowsPath) {
         mapped += '\\';
     }
     return mapped + rest;
-#else
+}
+
+}  // namespace
+
+std::string MapWindowsPath(const std::string& windowsPath) {
+    if (SystemHasDriveLetters()) {
+        return MapOnRealDrives(windowsPath);
+    }
     if (!StartsWithDriveC(windowsPath)) {
         return windowsPath;
     }
@@ -95,5 +89,4 @@ std::string MapWindowsPath(const std::string& windowsPath) {
         mapped.clear();
     }
     return mapped + rest;
-#endif
 }

@@ -7,16 +7,10 @@
 #include <new>
 #include <vector>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "AtomicFile.h"
 #include "ByteCoding.h"
 #include "DrivePath.h"
-#include "GuardedOpen.h"
+#include "FileAccess.h"
 #include "MemoFileFormat.h"
 
 namespace {
@@ -221,116 +215,20 @@ private:
     std::size_t size_;
 };
 
-// A file opened for positional reads: each read names its offset, so the
-// reader never seeks and never copies through a stream's buffer.
-class PositionalFile final : public ByteSource {
+// A file read at given offsets (FileAccess.h holds each system's form).
+class FileSource final : public ByteSource {
 public:
-    PositionalFile() = default;
-    ~PositionalFile() { Close(); }
-    PositionalFile(const PositionalFile&) = delete;
-    PositionalFile& operator=(const PositionalFile&) = delete;
-
-    // Opens path; 0 on success, otherwise the errno value. Anything but a
-    // regular file is refused (ENODEV stands for "not a regular file"); a
-    // FIFO is refused without waiting for a writer.
-    int Open(const char* path);
-    // The file's size when it was opened.
-    std::size_t Size() const override { return size_; }
-    long long ReadAt(std::size_t offset, char* into, std::size_t size) override;
+    // Opens path; 0 on success, otherwise the errno value (ENODEV stands
+    // for "not a regular file").
+    int Open(const char* path) { return file_.Open(path); }
+    std::size_t Size() const override { return file_.Size(); }
+    long long ReadAt(std::size_t offset, char* into, std::size_t size) override {
+        return file_.ReadAt(offset, into, size);
+    }
 
 private:
-    void Close();
-#ifdef _WIN32
-    std::FILE* file_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
-    std::size_t size_ = 0;
+    PositionalFile file_;
 };
-
-#ifdef _WIN32
-
-int PositionalFile::Open(const char* path) {
-    errno = 0;
-    file_ = OpenStream(path, "rb");
-    if (file_ == nullptr) {
-        return errno != 0 ? errno : EIO;
-    }
-    if (_fseeki64(file_, 0, SEEK_END) != 0) {
-        return errno != 0 ? errno : EIO;
-    }
-    const long long size = _ftelli64(file_);
-    if (size < 0) {
-        return errno != 0 ? errno : EIO;
-    }
-    size_ = static_cast<std::size_t>(size);
-    return 0;
-}
-
-long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t size) {
-    if (_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) {
-        return -1;
-    }
-    const std::size_t got = size == 0 ? 0 : std::fread(into, 1, size, file_);
-    if (got < size && std::ferror(file_)) {
-        return -1;
-    }
-    return static_cast<long long>(got);
-}
-
-void PositionalFile::Close() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-}
-
-#else
-
-int PositionalFile::Open(const char* path) {
-    fd_ = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) {
-        return errno;
-    }
-    struct stat info {};
-    if (fstat(fd_, &info) != 0) {
-        return errno;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-    }
-    size_ = static_cast<std::size_t>(info.st_size);
-    return 0;
-}
-
-long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t size) {
-    // Resumes after a signal and after a short read, up to the end of the file.
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t got =
-            pread(fd_, into + total, size - total, static_cast<off_t>(offset + total));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (got == 0) {
-            break;  // the end of the file
-        }
-        total += static_cast<std::size_t>(got);
-    }
-    return static_cast<long long>(total);
-}
-
-void PositionalFile::Close() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
-}
-
-#endif
 
 // One index record as stored.
 struct Record {
@@ -559,7 +457,7 @@ int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis) {
     diagnosis = FileStatus::Ok();
     const std::string where = std::string(path) + ": ";
 
-    PositionalFile file;
+    FileSource file;
     if (const int error = file.Open(path); error != 0) {
         if (error == ENOENT) {
             diagnosis = FileStatus::Missing(where + "no such file");

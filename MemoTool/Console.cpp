@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "DrivePath.h"
+#include "PathNames.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,23 +29,19 @@ void Complain(const std::string& reason) {
 }
 
 std::string MissingDriveCFolder(const std::string& path) {
-#ifdef _WIN32
-    (void)path;
-    return {};
-#else
+    if (SystemHasDriveLetters()) return {};  // drive C: is the system's own
     const std::string drive = DriveCFolder();
     if (path.rfind(drive + "/", 0) != 0) return {};
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = FileSystemPath(path).parent_path();
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return {};
     const char* set = std::getenv("QUILLET_DRIVE_C");
     const std::string how = set != nullptr && *set != '\0'
                                 ? "drive C: is the folder QUILLET_DRIVE_C names"
                                 : "drive C: is this folder while QUILLET_DRIVE_C is unset";
-    return folder.string() + ": no such folder (" + how + ", " + drive +
+    return Utf8Of(folder) + ": no such folder (" + how + ", " + drive +
            "); create it with mkdir -p, or set QUILLET_DRIVE_C to the folder that stands for drive "
            "C:";
-#endif
 }
 
 std::string MemoCount(int count) {

@@ -1,7 +1,9 @@
 #include "Commands.h"
 
 #include "Console.h"
+#include "FileAccess.h"
 #include "GuardedOpen.h"
+#include "PathNames.h"
 #include "MemoToolExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
@@ -12,11 +14,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace memotool {
 
@@ -34,7 +31,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
                    bool& badListing) {
     badListing = false;
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(FileSystemPath(path), ignored)) {
         reason = path + ": is a folder, not a listing";
         return false;
     }
@@ -47,10 +44,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
                                          : ": cannot open: " + std::string(std::strerror(error)));
         return false;
     }
-#ifdef _WIN32
     // A listing's bytes as they are: CR LF stays two bytes.
-    if (path == "-") _setmode(_fileno(stdin), _O_BINARY);
-#endif
+    if (path == "-") UseBinaryMode(stdin);
     try {
         ListingReadLimit limit;
         char block[1 << 16];

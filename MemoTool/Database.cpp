@@ -3,6 +3,7 @@
 #include "ByteCoding.h"
 #include "Console.h"
 #include "GuardedOpen.h"
+#include "PathNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +29,7 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
         return false;
     }
     std::error_code ignored;
-    const auto size = std::filesystem::file_size(path, ignored);
+    const auto size = std::filesystem::file_size(FileSystemPath(path), ignored);
     if (!ignored) bytes.reserve(static_cast<std::size_t>(size));
     char block[1 << 16];
     std::size_t got = 0;
@@ -68,7 +69,7 @@ void LoadDatabase(const std::string& path, Database& db) {
     // pipe has no size to check the index against: the reader would report
     // either like damage.
     std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
+    const auto status = std::filesystem::status(FileSystemPath(path), ignored);
     if (std::filesystem::is_directory(status)) {
         db.reason = path + ": is a folder, not a memo database";
         return;

@@ -1,6 +1,8 @@
 #include "Commands.h"
 
 #include "Console.h"
+#include "GuardedOpen.h"
+#include "PathNames.h"
 #include "MemoToolExitStatus.h"
 #include "MemoStore.h"
 #include "TestMemoRun.h"
@@ -21,12 +23,12 @@ namespace {
 // unusable" when the source is among them, as for a source too short.
 bool SourceOpens(const std::string& path) {
     std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
+    const auto status = std::filesystem::status(FileSystemPath(path), ignored);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
     // A pipe or a device is not opened a second time: that could wait for a
     // writer that never comes.
     if (!std::filesystem::is_regular_file(status)) return true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenStream(path, "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "FileAccess.h"
 #include "MemoToolExitStatus.h"
 
 #include <csignal>
@@ -13,11 +14,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #ifndef MEMOTOOL_VERSION
 #define MEMOTOOL_VERSION "unknown"
@@ -30,10 +26,8 @@ int main(int argc, char** argv) {
     // recovers from, instead of killing the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-#ifdef _WIN32
     // Listings are the same bytes on every system: no LF becomes CR LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    UseBinaryMode(stdout);
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     Request request;
     ArgumentError error;

@@ -34,6 +34,13 @@ std::string NextRunNumber() {
 }
 
 #ifdef _WIN32
+// The UTF-16 form of a UTF-8 argument, path or variable: every string a
+// test hands over is UTF-8 (a std::filesystem::path built from a plain string
+// would read it in the ANSI code page instead).
+std::wstring Wide(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+
 // One argument quoted for CommandLineToArgvW's rules, which the C runtime's
 // start-up code follows: backslashes double only before a quote.
 std::wstring Quoted(const std::wstring& arg) {
@@ -64,7 +71,7 @@ class ScopedEnvironment {
 public:
     explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& variables) {
         for (const auto& [name, value] : variables) {
-            const std::wstring wide = fs::path(name).wstring();
+            const std::wstring wide = Wide(name);
             std::optional<std::wstring> old;
             const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
             if (size > 0) {
@@ -74,7 +81,7 @@ public:
                 old = buffer;
             }
             saved_.emplace_back(wide, old);
-            SetEnvironmentVariableW(wide.c_str(), fs::path(value).wstring().c_str());
+            SetEnvironmentVariableW(wide.c_str(), Wide(value).c_str());
         }
     }
     ~ScopedEnvironment() {
@@ -117,10 +124,10 @@ ProcessOutcome RunProcess(const ProcessRequest& request) {
         ADD_FAILURE() << "Windows has no file size limit for a process";
         return run;
     }
-    std::wstring line = Quoted(fs::absolute(request.args[0]).make_preferred().wstring());
+    std::wstring line = Quoted(fs::absolute(Wide(request.args[0])).make_preferred().wstring());
     for (std::size_t i = 1; i < request.args.size(); ++i) {
         line += L' ';
-        line += Quoted(fs::path(request.args[i]).native());
+        line += Quoted(Wide(request.args[i]));
     }
     HANDLE out = InheritableFile(outPath);
     HANDLE err = InheritableFile(errPath);

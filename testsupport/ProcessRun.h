@@ -14,14 +14,15 @@
 namespace test_support {
 
 struct ProcessRequest {
-    // The program and its arguments, each passed on as one argument (quoted
-    // for the C runtime's rules on Windows).
+    // The program and its arguments in UTF-8, each passed on as one argument
+    // (on Windows as UTF-16, quoted for the C runtime's rules).
     std::vector<std::string> args;
     // Where the program starts; the caller's working folder when empty.
     std::filesystem::path workingFolder;
     // A folder of the caller's in which the output files are made.
     std::filesystem::path outputFolder;
-    // Variables set for the program only, on top of the caller's environment.
+    // Variables set for the program only, on top of the caller's environment
+    // (UTF-8 names and values).
     std::vector<std::pair<std::string, std::string>> environment;
     // POSIX only: a file size limit (RLIMIT_FSIZE) in bytes, so that writes
     // past it fail with EFBIG. A test failure on Windows, which has none.

@@ -6,7 +6,9 @@
 if(NOT TARGET test_process_run)
   add_library(test_process_run STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.h
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessRun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestPaths.h
+    ${CMAKE_CURRENT_LIST_DIR}/TestPaths.cpp)
   target_include_directories(test_process_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(test_process_run PUBLIC GTest::gtest PRIVATE project_warnings)
 endif()

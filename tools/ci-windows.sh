@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Windows CI: cross-builds the whole tree for 64-bit Windows with MinGW-w64
-# into build-mingw/, runs every test suite under Wine through ctest, checks
+# into build-mingw-Łódź-Δ-张/, runs every test suite under Wine through ctest, checks
 # Installer's binding, compares the Linux and Windows programs' outputs
 # (building build/'s two programs it needs), makes the Windows package and
 # starts Quillet.exe from it, then makes the .msi and installs, runs and
 # uninstalls it (tools/windows-msi-check.sh). Fails on the first failure, and
 # prints each step's time.
+#
+# The build folder's name has letters beyond code page 1252, as most users'
+# profile folders do (C:\Users\José): the tests, the programs they start,
+# the package's start-up with its Fill In Data (tools/windows-package-check.sh)
+# and the installer all run from there, so a path that went through the ANSI
+# code page anywhere would fail here.
 #
 #   QT_MINGW_PREFIX   a Qt 6 prefix built for MinGW-w64, or its .tar.xz;
 #                     default: ../shared/qt6-mingw/qt6-mingw-6.4.2.tar.xz
@@ -13,6 +19,7 @@
 #   QUILLET_CI_CACHE  where the archive is unpacked
 #                     (default ${XDG_CACHE_HOME:-~/.cache}/quillet-ci)
 #   CI_WINDOWS_LINUX_BUILD  the Linux build the comparison uses (default build/)
+#   CI_WINDOWS_BUILD  the Windows build folder (default build-mingw-Łódź-Δ-张/)
 #
 # Without the Qt archive, or without Wine, it says so and skips what needs it.
 set -euo pipefail
@@ -22,7 +29,7 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 . tools/wine-env.sh
 
-build=$repo/build-mingw
+build=${CI_WINDOWS_BUILD:-$repo/build-mingw-Łódź-Δ-张}
 cache=${QUILLET_CI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillet-ci}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$repo")}
 

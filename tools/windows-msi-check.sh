@@ -4,7 +4,8 @@
 # `msiexec /i ... /qn`, checks the installed files, the installed-programs
 # entry and the Start menu shortcut, starts Quillet.exe from the shortcut's
 # target on a virtual display (screenshot build-mingw/msi-check/quillet-window.png)
-# and closes it through File > Exit, runs memotool.exe (generate, check),
+# and closes it through File > Exit, runs memotool.exe (generate, check) (both
+# in a working folder "Documents\Łódź Δ 张"),
 # uninstalls with `msiexec /x ... /qn`, and checks that the program folder and
 # the shortcut are gone while the user's data (C:\Palm, the logs on C:\,
 # Quillet's registry settings) stays.
@@ -76,7 +77,9 @@ say "Start menu shortcut: Quillet -> $target"
 # --- Running it ----------------------------------------------------------------
 # Quillet.exe started from the shortcut's target, in the user's Documents
 # folder as the shortcut does.
-documents=$(user_folder USERPROFILE)/Documents
+# A working folder whose name has letters beyond code page 1252, as many
+# users' folders have.
+documents="$(user_folder USERPROFILE)/Documents/Łódź Δ 张"
 mkdir -p "$documents"
 wine_window_check "$documents" "$target" "$check" ||
   fail "Quillet.exe from the shortcut did not start, show its window and exit (log: $check/quillet.log)"

@@ -10,15 +10,29 @@
 #   wine_fonts            Wine's own Windows fonts into that prefix
 #   wine_stop             stops that server
 #   wine_path FILE        FILE's name as a Windows program sees it (Z:\...)
-#   wine_window_check DIR EXE OUT
+#   wine_window_check DIR EXE OUT [fill]
 #                         starts EXE (in folder DIR) on a virtual X display,
 #                         waits for "Untitled - Quillet", saves screenshots
 #                         OUT/quillet-window.png and OUT/screen.png and closes
 #                         it through File > Exit from the keyboard; fails if
-#                         it does not show or does not end
+#                         it does not show or does not end. With "fill" it
+#                         first presses Fill In Data from the keyboard, OKs
+#                         the dialog's defaults and saves OUT/quillet-filled.png
+#                         (the caller checks what the run wrote)
 #   qt_mingw_archive      the Qt archive to use: $QT_MINGW_ARCHIVE, or the
 #                         one in ../shared/qt6-mingw/ beside the checkout
 #   qt_mingw_unpack DIR   unpacks that archive into DIR once; prints the prefix
+
+# Wine keeps a Windows file name on the Linux file system in the locale's
+# character set: under a locale that is not UTF-8 (LANG=C, as in many CI
+# containers) a name such as "José" or "Łódź" cannot be stored at all (the
+# program sees "cannot create" or a failed conversion), where Windows always
+# can. The Windows programs' own ANSI code page stays 1252 under C.UTF-8, so
+# a path that goes through it still fails as on a user's machine.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 
 wine_find() {
   WINE=$(command -v wine64 || true)
@@ -77,7 +91,7 @@ wine_window_check() {
   # window program run on the virtual display needs ones that know it.
   "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
   "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
-  CHECK_DIR=$1 CHECK_EXE=$2 CHECK_OUT=$3 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  CHECK_DIR=$1 CHECK_EXE=$2 CHECK_OUT=$3 CHECK_FILL=${4:-} xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     cd "$CHECK_DIR"
     "$WINE" "$CHECK_EXE" >"$CHECK_OUT/quillet.log" 2>&1 </dev/null &
@@ -94,11 +108,28 @@ wine_window_check() {
     sleep 3   # let it finish painting
     xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/quillet-window.png"
     xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/screen.png"
-    # File > Exit from the keyboard: Alt+F opens the menu, x is Exit.
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    if [ "$CHECK_FILL" = fill ]; then
+      # The memo text has the focus; Shift+Tab goes round to the last
+      # control of the form, Fill In Data. Space presses it; Enter takes
+      # the defaults of the dialog.
+      xdotool key --window "$window" shift+Tab
+      sleep 1
+      xdotool key space
+      sleep 3
+      xdotool key Return
+      sleep 5
+      xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$CHECK_OUT/quillet-filled.png"
+    fi
+    # File > Exit from the keyboard: Alt+F opens the menu, x is Exit.
     xdotool key --window "$window" alt+f
     sleep 1
     xdotool key x
+    if [ "$CHECK_FILL" = fill ]; then
+      # Asked whether to save the filled memos: No.
+      sleep 3
+      kill -0 "$pid" 2>/dev/null && xdotool key n
+    fi
     for _ in $(seq 1 30); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 1

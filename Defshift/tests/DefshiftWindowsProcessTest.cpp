@@ -88,16 +88,8 @@ TEST_F(DefshiftWindowsProcess, EveryFormOfThePathChangesTheHeader) {
         {"relative with a forward slash", "h/limits.h", root_},
         {"from the drive's root", driveRelative, {}},
     };
-    const struct {
-        const char* label;
-        const char* name;
-        std::string from, to;
-    } changes[] = {
-        {"same width, in place", "SPACED", "#define SPACED 7\r\n", "#define SPACED\t8\r\n"},
-        {"wider, rewritten", "WIDE", "WIDE\t9", "WIDE\t10"},
-    };
     for (const auto& form : forms) {
-        for (const auto& change : changes) {
+        for (const auto& change : defshift_test::InPlaceAndRewritten()) {
             SCOPED_TRACE(std::string(form.label) + ", " + change.label);
             WriteFile(header_, Fixture());
             const Outcome run = Defshift({form.path, change.name, "1", "1"}, form.cwd);

@@ -41,6 +41,14 @@ std::string Changed(std::string header, const std::string& from, const std::stri
     return header;
 }
 
+const std::vector<HeaderChange>& InPlaceAndRewritten() {
+    static const std::vector<HeaderChange> changes = {
+        {"same width, in place", "SPACED", "#define SPACED 7\r\n", "#define SPACED\t8\r\n"},
+        {"wider, rewritten", "WIDE", "WIDE\t9", "WIDE\t10"},
+    };
+    return changes;
+}
+
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) {

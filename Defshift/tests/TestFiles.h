@@ -21,6 +21,17 @@ std::string Fixture();
 // holds no `from`.
 std::string Changed(std::string header, const std::string& from, const std::string& to);
 
+// The two ways a change reaches the fixture header: a value of the same
+// width is written in place, a wider one rewrites the header through a
+// temporary file. `name` is the constant, changed by adding 1; `from` and
+// `to` are the header's bytes around it before and after.
+struct HeaderChange {
+    const char* label;
+    const char* name;
+    std::string from, to;
+};
+const std::vector<HeaderChange>& InPlaceAndRewritten();
+
 // The names in `folder`, sorted.
 std::vector<std::string> Entries(const std::filesystem::path& folder);
 

@@ -375,12 +375,6 @@ TEST_F(GeneratorRunTest, UnreadableSourceIsReported) {
 // names it without loss (on Windows through the wide calls; the ANSI code
 // page would turn Ő into O and Δ into ?).
 TEST_F(GeneratorRunTest, TheSourceIsFoundFromAWorkingFolderWithAnyName) {
-#ifdef _WIN32
-    // Under Wine this test's own setup stops at a filesystem::path
-    // conversion ("Cannot convert character sequence") before the run is
-    // reached; until that is found, it says so rather than pass.
-    GTEST_SKIP() << "not yet proven under Wine: the test's path setup throws there";
-#endif
     const std::filesystem::path before = std::filesystem::current_path();
     for (const char* name : {"with spaces", "Jos\xC3\xA9 M\xC3\xBCller",
                              "\xC5\x81\xC3\xB3"

@@ -9,7 +9,9 @@
 #include "MemoToolExitStatus.h"
 #include "ListingParser.h"
 #include "MemoStore.h"
+#include "PathNames.h"
 #include "ProcessRun.h"
+#include "TestPaths.h"
 #include "TestMemoRun.h"
 
 #ifdef _WIN32
@@ -965,6 +967,87 @@ TEST_F(MemoToolProcess, DiffOfADamagedOrMissingFileIsTrouble) {
         Run({"diff", (root_ / "none.dat").string(), (root_ / "a.dat").string()});
     EXPECT_EQ(missing.status, kExitTrouble);
     EXPECT_EQ(missing.err, "memotool: " + (root_ / "none.dat").string() + ": no such file\n");
+}
+
+// ---------------------------------------------------------------------------
+// paths with any name
+
+// Every command takes its files in folders with spaces, letters of code page
+// 1252, letters outside it, and (on Windows the point, elsewhere harmless) a
+// path longer than 260 characters; files land at exactly those names, and
+// every message names them without loss. Arguments reach the program as
+// UTF-8 from the wide command line on Windows (through the ANSI code page Ő
+// would become O and Δ a '?'). Where drive C: is a folder of the program's
+// (not on Windows), the memo database at its fixed path is found through a
+// QUILLET_DRIVE_C with such a name too.
+TEST_F(MemoToolProcess, EveryCommandTakesPathsWithAnyName) {
+    for (const fs::path& folder : test_support::MakeFoldersWithAnyName(root_)) {
+        const std::string at = Utf8Of(folder);
+        SCOPED_TRACE(at);
+        const auto in = [&](const char* name) { return at + "/" + name; };
+        const auto file = [&](const char* name) { return test_support::Reachable(folder / name); };
+        WriteFile(file("random.dat"), RandomSource(5000, 11));
+        WriteFile(file("listing.txt"), "1\t25090\t3\tabc\n2\t151\t0\t\n");
+
+        const Outcome create = Run({"create", in("listing.txt"), in("made.dat")});
+        EXPECT_EQ(create.status, kExitOk) << create.err;
+        EXPECT_TRUE(ReadFile(file("made.dat")) == kExample);
+        const Outcome dump = Run({"dump", in("made.dat")});
+        EXPECT_EQ(dump.status, kExitOk) << dump.err;
+        EXPECT_EQ(dump.out, "1\t25090\t3\tabc\n2\t151\t0\t\n");
+        const Outcome check = Run({"check", in("made.dat")});
+        EXPECT_EQ(check.out, in("made.dat") + ": 2 memos, sound\n");
+
+        const Outcome generate =
+            Run({"generate", "-n", "5", "-s", "3", "--source", in("random.dat"), "--out",
+                 in("out.dat"), "--memo-log", in("memo.txt"), "--id-log", in("ids.tst")});
+        EXPECT_EQ(generate.status, kExitOk) << generate.err;
+        EXPECT_EQ(generate.out, in("out.dat") + ": 5 memos saved (5 generated, 0 left out)\n");
+        const std::string memoLog = ReadFile(file("memo.txt"));
+        EXPECT_EQ(std::count(memoLog.begin(), memoLog.end(), '\n'), 5) << memoLog;
+        EXPECT_FALSE(ReadFile(file("ids.tst")).empty());
+        const Outcome diff = Run({"diff", in("made.dat"), in("made.dat")});
+        EXPECT_EQ(diff.status, kExitOk) << diff.err;
+        EXPECT_EQ(diff.out, "same: 2 memos\n");
+
+        // A missing file is named as given.
+        const Outcome missing = Run({"dump", in("none.dat")});
+        EXPECT_EQ(missing.err, "memotool: " + in("none.dat") + ": no such file\n");
+    }
+}
+
+TEST_F(MemoToolProcess, TheWorkingFolderAndDriveCMayHaveAnyName) {
+    for (const std::string& name : test_support::FolderNames()) {
+        SCOPED_TRACE(name);
+        const fs::path folder = root_ / FileSystemPath(name);
+        const fs::path drive = folder / "drive_c";
+        fs::create_directories(drive / "Palm/UserA/ostrel");
+        WriteFile(folder / "random.dat", RandomSource(5000, 5));
+        test_support::ProcessRequest request;
+        request.args = {MEMOTOOL_BINARY, "generate", "-n", "4", "-s", "2"};
+        request.workingFolder = folder;
+        request.outputFolder = root_;
+        if (!SystemHasDriveLetters()) {
+            request.environment = {{"QUILLET_DRIVE_C", Utf8Of(drive)}};
+        } else {
+            // Drive C: is the system's own here, at a fixed path: only the
+            // working folder's name is at stake.
+            request.args.insert(request.args.end(), {"--out", Utf8Of(folder / "Ostrel.dat"),
+                                                     "--memo-log", Utf8Of(folder / "memoout.txt"),
+                                                     "--id-log", Utf8Of(folder / "hashout.tst")});
+        }
+        const Outcome run = test_support::RunProcess(request);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        const fs::path database = SystemHasDriveLetters() ? folder / "Ostrel.dat"
+                                                          : drive / "Palm/UserA/ostrel/Ostrel.dat";
+        EXPECT_EQ(run.out, Utf8Of(database) + ": 4 memos saved (4 generated, 0 left out)\n");
+        // Read back by its fixed path where drive C: is mapped.
+        request.args = {
+            MEMOTOOL_BINARY, "check",
+            SystemHasDriveLetters() ? Utf8Of(database) : "C:\\Palm\\UserA\\ostrel\\Ostrel.dat"};
+        const Outcome check = test_support::RunProcess(request);
+        EXPECT_EQ(check.out, Utf8Of(database) + ": 4 memos, sound\n") << check.err;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -12,13 +12,17 @@
 
 namespace {
 
-std::string ProgramFile() {
-    return std::filesystem::absolute(QUILLET_EXE).make_preferred().string();
+// The program's path is UTF-8 (the build folder's name may have any letter):
+// a plain string would be read in the ANSI code page.
+std::filesystem::path ProgramFile() {
+    const std::string utf8 = QUILLET_EXE;
+    return std::filesystem::absolute(std::u8string(utf8.begin(), utf8.end())).make_preferred();
 }
 
 TEST(ShellWindowsResourceTest, VersionRecordMatchesTheProgramsOwn) {
     const ExeVersionRecord record = ReadExeVersion(ProgramFile());
-    ASSERT_TRUE(record.found) << ProgramFile();
+    const std::u8string shown = ProgramFile().u8string();
+    ASSERT_TRUE(record.found) << std::string(shown.begin(), shown.end());
     const VersionTemplate& own = QuilletResources().version;
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(record.fileVersion[static_cast<std::size_t>(i)], own.fileVersion[i]);

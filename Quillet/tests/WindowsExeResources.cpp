@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+// An ASCII name, widened.
 std::wstring Wide(const std::string& s) {
     return std::wstring(s.begin(), s.end());
 }
@@ -19,9 +20,9 @@ std::string Narrow(const wchar_t* s) {
 }
 }  // namespace
 
-ExeVersionRecord ReadExeVersion(const std::string& path) {
+ExeVersionRecord ReadExeVersion(const std::filesystem::path& path) {
     ExeVersionRecord record;
-    const std::wstring file = Wide(path);
+    const std::wstring file = path.wstring();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     if (size == 0) return record;
@@ -56,8 +57,8 @@ ExeVersionRecord ReadExeVersion(const std::string& path) {
     return record;
 }
 
-bool ExeHasIconGroup(const std::string& path, unsigned id) {
-    HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+bool ExeHasIconGroup(const std::filesystem::path& path, unsigned id) {
+    HMODULE module = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (module == nullptr) return false;
     const bool found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14)) !=
                        nullptr;  // RT_GROUP_ICON

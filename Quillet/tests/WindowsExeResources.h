@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -18,6 +19,6 @@ struct ExeVersionRecord {
 };
 
 // The version record of the program file at path.
-ExeVersionRecord ReadExeVersion(const std::string& path);
+ExeVersionRecord ReadExeVersion(const std::filesystem::path& path);
 // Whether the program file at path holds icon group number id.
-bool ExeHasIconGroup(const std::string& path, unsigned id);
+bool ExeHasIconGroup(const std::filesystem::path& path, unsigned id);
