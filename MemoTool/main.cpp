@@ -2,13 +2,13 @@
 // line. See MemoToolArguments.h for the commands and MemoToolExitStatus.h for
 // what the exit status tells.
 #include "MemoToolArguments.h"
+#include "AtomicFile.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "FileAccess.h"
 #include "MemoToolExitStatus.h"
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -21,11 +21,9 @@
 
 int main(int argc, char** argv) {
     using namespace memotool;
-#ifdef SIGXFSZ
     // A file-size limit then fails the write, which the save reports and
     // recovers from, instead of killing the program half way.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    FailWritesPastTheSizeLimit();
     // Listings are the same bytes on every system: no LF becomes CR LF.
     UseBinaryMode(stdout);
     const std::vector<std::string> args = ProgramArguments(argc, argv);

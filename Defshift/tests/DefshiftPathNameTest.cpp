@@ -24,8 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using defshift_test::Changed;
-using defshift_test::Fixture;
+using defshifttest::Changed;
+using defshifttest::Fixture;
 using test_support::Reachable;
 using test_support::ToUtf8;
 
@@ -55,7 +55,7 @@ std::vector<std::string> Utf8Entries(const fs::path& folder) {
 }
 
 void WriteHeader(const fs::path& path, const std::string& bytes) {
-    defshift_test::WriteFile(Reachable(path), bytes);
+    defshifttest::WriteFile(Reachable(path), bytes);
 }
 
 std::string ReadHeader(const fs::path& path) {
@@ -102,7 +102,7 @@ TEST_F(DefshiftPathName, TheHeaderIsChangedWhateverItsFoldersName) {
         for (const std::string& headerName : headerNames) {
             const fs::path header = folder / test_support::FromUtf8(headerName);
             const std::string path = ToUtf8(header);
-            for (const auto& change : defshift_test::InPlaceAndRewritten()) {
+            for (const auto& change : defshifttest::InPlaceAndRewritten()) {
                 SCOPED_TRACE(path + ", " + change.label);
                 WriteHeader(header, Fixture());
                 const auto run = Defshift({path, change.name, "1", "1"}, root_);

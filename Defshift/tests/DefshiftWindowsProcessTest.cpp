@@ -89,7 +89,7 @@ TEST_F(DefshiftWindowsProcess, EveryFormOfThePathChangesTheHeader) {
         {"from the drive's root", driveRelative, {}},
     };
     for (const auto& form : forms) {
-        for (const auto& change : defshift_test::InPlaceAndRewritten()) {
+        for (const auto& change : defshifttest::InPlaceAndRewritten()) {
             SCOPED_TRACE(std::string(form.label) + ", " + change.label);
             WriteFile(header_, Fixture());
             const Outcome run = Defshift({form.path, change.name, "1", "1"}, form.cwd);

@@ -21,7 +21,9 @@ protected:
         folder_ = fs::path(::testing::TempDir()) / (std::string("positional-") + info->name());
         fs::remove_all(folder_);
         // A name beyond code page 1252, as every path the program uses may be.
-        folder_ /= FileSystemPath("\xC5\x81\xC3\xB3" "d\xC5\xBA \xCE\x94");
+        folder_ /= FileSystemPath(
+            "\xC5\x81\xC3\xB3"
+            "d\xC5\xBA \xCE\x94");
         fs::create_directories(folder_);
         std::ofstream(folder_ / "ten.dat", std::ios::binary) << "0123456789";
     }
@@ -42,7 +44,8 @@ TEST_F(PositionalFileTest, ReadsAtOffsetsUpToTheEnd) {
     const struct {
         std::size_t offset, size;
         std::string got;
-    } cases[] = {{0, 4, "0123"}, {6, 4, "6789"}, {8, 5, "89"}, {3, 0, ""}, {10, 3, ""}, {20, 1, ""}};
+    } cases[] = {{0, 4, "0123"}, {6, 4, "6789"}, {8, 5, "89"},
+                 {3, 0, ""},     {10, 3, ""},    {20, 1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.size));
         std::string into(c.size, '\0');
@@ -62,7 +65,9 @@ TEST_F(PositionalFileTest, OnlyARegularFileByAUsableNameIsOpened) {
     if (SystemHasDriveLetters()) {
         // Not UTF-8: refused, never opened as another name.
         PositionalFile invalid;
-        EXPECT_EQ(invalid.Open(PathOf("a\x80" "b.dat")), EILSEQ);
+        EXPECT_EQ(invalid.Open(PathOf("a\x80"
+                                      "b.dat")),
+                  EILSEQ);
     }
 }
 

@@ -28,8 +28,11 @@ if [ "${1:-}" != --inside ]; then
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  # The exit code of the steps, not of xvfb-run's cleanup, decides.
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")" "$work"
+  # The exit code of the steps, not of xvfb-run's cleanup, decides. The
+  # server is not reset when its last client leaves (openbox, between the
+  # window manager's pass and the next Quillet), so the next client always
+  # finds it.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")" "$work"
   exit $?
 fi
 
