@@ -1,25 +1,20 @@
 #include "TestFiles.h"
 
+#include "ProcessRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 namespace defshifttest {
 
 namespace fs = std::filesystem;
 
+// The shared reader opens the path by its wide name on Windows, so a header
+// in a folder named beyond the ANSI code page is read back too.
 std::string ReadFile(const fs::path& path) {
-    std::string bytes;
-    if (FILE* in = std::fopen(path.string().c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(in);
-    }
-    return bytes;
+    return test_support::ReadWholeFile(path);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
