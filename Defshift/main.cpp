@@ -13,6 +13,7 @@
 #include "AtomicFile.h"
 #include "ChangeConstant.h"
 #include "CommandLine.h"
+#include "ConsoleText.h"
 #include "DefshiftArguments.h"
 #include "DefshiftExitStatus.h"
 
@@ -43,9 +44,11 @@ int main(int argc, char** argv) {
         }
     }
     if (outcome.status == kExitNotFound) {
-        std::fputs(kNotFoundMessage, stdout);
+        WriteConsoleText(stdout, kNotFoundMessage);
     } else if (outcome.status != kExitChanged) {
-        std::fprintf(stderr, "Defshift: %s\n", outcome.reason.c_str());
+        // The reason names the header by its UTF-8 path: a Windows console
+        // shows it through its wide call (ConsoleText.h).
+        WriteConsoleText(stderr, "Defshift: " + outcome.reason + "\n");
     }
     return outcome.status;
 }

@@ -54,9 +54,12 @@ extern "C" {
 //   of both strings are written exactly as received, with no quoting or
 //   escaping (so a string that itself holds a tab or a line break is written
 //   that way too). The file is created when missing, mode 0600 on POSIX;
-//   earlier lines are kept. POSIX: only a regular file is written, and in a
-//   sticky folder writable by everyone a link or file of another user (not
-//   the caller, not the folder's owner) is refused.
+//   earlier lines are kept. The path is taken as UTF-16 on Windows (any
+//   letters), as bytes on POSIX. Only a regular file is written (on Windows a
+//   device name such as NUL is refused), and in a sticky folder writable by
+//   everyone a link or file of another user (not the caller, not the
+//   folder's owner), or a file with a second name, is refused at every
+//   component of the path (InstaideLog.h).
 // - returns the value of the environment variable INSTAIDE_RESULT: a decimal
 //   integer with an optional sign, or a hexadecimal one starting with 0x, from
 //   -2147483648 to 4294967295 (values past 2147483647 give the same 32 bits as

@@ -6,8 +6,11 @@
 // runs. The program itself prints nothing and opens no file; arguments after
 // the second are ignored.
 #include <cstdio>
+#include <iterator>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #endif
 
@@ -22,6 +25,22 @@ constexpr int kExitUsage = 64;
 
 constexpr char kUsage[] = "usage: Installer arg1 arg2\n";
 
+// Writes the usage line to standard error: through the console's wide call
+// when it is a Windows console, as the same bytes as on Linux otherwise.
+void WriteUsage() {
+#ifdef _WIN32
+    const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (console != nullptr && console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+        static constexpr wchar_t kWide[] = L"usage: Installer arg1 arg2\n";
+        DWORD written = 0;
+        WriteConsoleW(console, kWide, static_cast<DWORD>(std::size(kWide) - 1), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(kUsage, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -34,7 +53,7 @@ int main(int argc, char* argv[]) {
 #endif
     // argc can be 0 or 1: nothing past argv[argc] may be read.
     if (argc < 3) {
-        std::fputs(kUsage, stderr);
+        WriteUsage();
         return kExitUsage;
     }
     // The strings go on exactly as the command line gave them. The result is

@@ -69,6 +69,42 @@ named=$(awk '/\[Name Pointer\/Ordinal\] Table[ \t]+[0-9a-fA-F]+$/ { print $NF; e
 [ $((16#$named)) -eq 0 ] || fail "$dll: exports $((16#$named)) entries by name"
 echo "ci-windows-check: $dll exports ordinal 103, no name"
 
+# --- The load configuration of Installer.exe ------------------------------
+# The loader looks for INSTAIDE.dll beside the program and in System32 only,
+# never in the current folder: the load configuration's DependentLoadFlags
+# (a 16-bit field at offset 0x4E of the table) holds LOAD_LIBRARY_SEARCH_*
+# bits alone, APPLICATION_DIR (0x200) and SYSTEM32 (0x800) among them. The
+# table is found as the loader finds it, through data directory entry 10
+# ("Entry a" in objdump's list), not through the program's symbols.
+read -r _ _ config_rva config_size _ < <(grep -E '^Entry a ' <<<"$imports") ||
+  fail "$exe: objdump shows no data directory entry 10"
+image_base=$(awk '/^ImageBase/ { print $2; exit }' <<<"$imports")
+config_rva=$((16#$config_rva)) config_size=$((16#$config_size))
+[ "$config_rva" -ne 0 ] && [ "$config_size" -ne 0 ] ||
+  fail "$exe: no load configuration (data directory entry 10 is empty)"
+[ "$config_size" -ge $((0x50)) ] ||
+  fail "$exe: the load configuration's entry is $config_size bytes, too small to hold DependentLoadFlags"
+start=$((16#$image_base + config_rva))
+# objdump -s prints the bytes as "address word word word word  text".
+config_hex=$("$objdump" -s --start-address=$start --stop-address=$((start + config_size)) "$exe" |
+  awk '$1 ~ /^[0-9a-f]+$/ && NF >= 2 { for (i = 2; i <= 5 && $i ~ /^[0-9a-f]+$/; i++) printf "%s", $i }')
+[ "${#config_hex}" -eq $((2 * config_size)) ] ||
+  fail "$exe: the load configuration's bytes cannot be read ($((${#config_hex} / 2)) of $config_size)"
+# Little-endian fields: bytes reversed.
+le() { local hex=$1 out= i; for ((i = ${#hex} - 2; i >= 0; i -= 2)); do out+=${hex:i:2}; done; echo $((16#$out)); }
+table_size=$(le "${config_hex:0:8}")
+[ "$table_size" -ge $((0x50)) ] ||
+  fail "$exe: the load configuration says it is $table_size bytes, too small to hold DependentLoadFlags"
+flags=$(le "${config_hex:$((2 * 0x4E)):4}")
+search_bits=$((0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x4000))
+[ $((flags & ~search_bits)) -eq 0 ] ||
+  fail "$exe: DependentLoadFlags $(printf 0x%x "$flags") holds bits other than LOAD_LIBRARY_SEARCH_*"
+[ $((flags & 0x200)) -ne 0 ] && [ $((flags & 0x800)) -ne 0 ] ||
+  fail "$exe: DependentLoadFlags $(printf 0x%x "$flags") lacks the program's folder (0x200) or System32 (0x800)"
+# Any LOAD_LIBRARY_SEARCH_* bit takes the current folder out of the search;
+# 0 would keep the standard order, current folder included.
+echo "ci-windows-check: $exe load configuration: $table_size bytes, DependentLoadFlags $(printf 0x%x "$flags") (program folder, System32; never the current folder)"
+
 # --- No MinGW runtime DLLs -------------------------------------------------
 for file in "$exe" "$dll"; do
   if grep -Eiq 'DLL Name: (libstdc\+\+|libgcc|libwinpthread)' <<<"$("$objdump" -p "$file")"; then
@@ -141,3 +177,58 @@ status=$(show_status "$work/without" INSTAIDE_LOG="$log")
   fail "Installer.exe without INSTAIDE.dll: expected status=-1073741515 (DLL not found), got '$status'"
 [ ! -e "$log" ] || fail "Installer.exe without INSTAIDE.dll: the library was called"
 echo "ci-windows-check: Installer.exe does not start without INSTAIDE.dll"
+
+# --- INSTAIDE.dll from the current folder ----------------------------------
+# A library planted in the folder the program is started from (Downloads,
+# say) must not be loaded: the load configuration above says so, and Windows
+# 10 1607 and later honour it. Wine 8 does not (it searches the current
+# folder whatever the flags say), so under Wine the planted run only shows
+# what Wine does; the control run, the library beside the program, must work.
+mkdir "$work/app" "$work/downloads" "$work/control"
+cp "$exe" "$work/app/"
+cp "$dll" "$work/downloads/"
+cp "$exe" "$dll" "$work/control/"
+marker=$work/planted.log
+code=0
+(cd "$work/control" && INSTAIDE_LOG="$marker" INSTAIDE_RESULT=77 \
+  timeout "$wine_seconds" "$wine" Installer.exe a b) || code=$?
+{ [ "$code" -eq 77 ] && [ -f "$marker" ]; } ||
+  fail "Installer.exe with INSTAIDE.dll beside it: exit $code, expected 77 and a log"
+rm -f "$marker"
+code=0
+(cd "$work/downloads" && INSTAIDE_LOG="$marker" INSTAIDE_RESULT=77 \
+  timeout "$wine_seconds" "$wine" ../app/Installer.exe a b 2>/dev/null) || code=$?
+if [ "$code" -eq 77 ] || [ -f "$marker" ]; then
+  echo "ci-windows-check: note: Wine loaded INSTAIDE.dll from the current folder (exit $code):" \
+    "Wine 8 ignores DependentLoadFlags; only Windows shows the effect, checked above from the flags"
+else
+  echo "ci-windows-check: Installer.exe did not load INSTAIDE.dll from the current folder (exit $code)"
+fi
+
+# --- The stand-in's log path, in UTF-16 ------------------------------------
+# Wine keeps the file names of a UTF-8 locale; a Windows program sees the
+# variable in UTF-16 whatever its ANSI code page (1252) could hold.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+folder_name='Łódź Tëst 张'
+mkdir -p "$WINEPREFIX/drive_c/$folder_name"
+status=$(show_status "$work/with" "INSTAIDE_LOG=C:\\$folder_name\\calls.log" INSTAIDE_RESULT=0)
+[ "$status" = "status=0" ] ||
+  fail "INSTAIDE_LOG=C:\\$folder_name\\calls.log: expected status=0, got '$status'"
+cmp -s "$WINEPREFIX/drive_c/$folder_name/calls.log" "$work/expected.log" ||
+  fail "INSTAIDE_LOG=C:\\$folder_name\\calls.log: the log is not what was passed"
+echo "ci-windows-check: the stand-in writes its log at C:\\$folder_name\\calls.log"
+
+# A device name is refused, with the name in the message, before anything is
+# opened: NUL would swallow the line and say nothing, COM1 could wait.
+for device in NUL 'C:\logs\aux.txt' 'com1.log'; do
+  code=0
+  err=$(cd "$work/with" && INSTAIDE_LOG="$device" timeout "$wine_seconds" "$wine" Installer.exe a b 2>&1 >/dev/null) ||
+    code=$?
+  [ "$code" -eq 255 ] || fail "INSTAIDE_LOG=$device: exit $code, expected 255 (refused)"
+  [ "$(tr -d '\r' <<<"$err")" = "INSTAIDE: $device: a device name, not a regular file" ] ||
+    fail "INSTAIDE_LOG=$device: unexpected message: $err"
+done
+echo "ci-windows-check: the stand-in refuses device names (NUL, AUX, COM1) as its log"

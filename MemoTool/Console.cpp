@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include "ConsoleText.h"
 #include "DrivePath.h"
 #include "PathNames.h"
 
@@ -22,10 +23,14 @@ void Complain(const std::string& reason) {
     while (start <= reason.size()) {
         const std::size_t end = reason.find('\n', start);
         const std::string line = reason.substr(start, end == std::string::npos ? end : end - start);
-        std::fprintf(stderr, "memotool: %s\n", line.c_str());
+        Say(stderr, "memotool: " + line + "\n");
         if (end == std::string::npos) break;
         start = end + 1;
     }
+}
+
+void Say(std::FILE* stream, const std::string& text) {
+    WriteConsoleText(stream, text);
 }
 
 std::string MissingDriveCFolder(const std::string& path) {
@@ -54,10 +59,7 @@ void Output::Drain() {
 
 void Output::WriteAll() {
     if (error_ == 0 && !buffer_.empty()) {
-        errno = 0;
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-            error_ = errno != 0 ? errno : -1;
-        }
+        if (!WriteConsoleText(file_, buffer_)) error_ = errno != 0 ? errno : -1;
     }
     buffer_.clear();
 }

@@ -1,7 +1,8 @@
 // Console: how memotool talks. Complaints go to standard error as
 // "memotool: file: reason"; listings and reports go to standard output
 // through a buffer that is handed over in large blocks, so 10,000 memos
-// stream out without one write per memo. Standard library only.
+// stream out without one write per memo. Everything leaves through the file
+// layer's WriteConsoleText, so a Windows console shows the characters.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +13,12 @@ namespace memotool {
 // Prints "memotool: <reason>\n" to standard error, one line per line of
 // reason (the store's reasons already begin with the file's path).
 void Complain(const std::string& reason);
+
+// Writes the UTF-8 text to stream (standard output or error) as it is, or,
+// for a Windows console, through the console's wide call (ConsoleText.h).
+// A failure is not reported: a message that cannot be written has nowhere
+// else to go.
+void Say(std::FILE* stream, const std::string& text);
 
 // When path lies on drive C: (DrivePath.h) in a folder that does not exist,
 // a second complaint that names the folder and tells how drive C: is found

@@ -31,16 +31,16 @@ int main(int argc, char** argv) {
     ArgumentError error;
     if (!ParseArguments(args, request, error)) {
         Complain(error.message);
-        if (error.status == kExitTrouble) std::fputs(kUsageLine, stderr);
+        if (error.status == kExitTrouble) Say(stderr, kUsageLine);
         return error.status;
     }
     try {
         switch (request.command) {
         case Command::kHelp:
-            std::fputs(kHelpText, stdout);
+            Say(stdout, kHelpText);
             return kExitOk;
         case Command::kVersion:
-            std::puts("memotool " MEMOTOOL_VERSION);
+            Say(stdout, "memotool " MEMOTOOL_VERSION "\n");
             return kExitOk;
         case Command::kGenerate:
             return RunGenerate(request);

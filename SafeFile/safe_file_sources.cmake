@@ -10,11 +10,13 @@ set(SAFE_FILE_SOURCES
 )
 if(WIN32)
   list(APPEND SAFE_FILE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ConsoleTextWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileAccessWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PathNamesWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WidePath.cpp)
 else()
   list(APPEND SAFE_FILE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ConsoleTextPosix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileAccessPosix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PathNamesPosix.cpp)
 endif()

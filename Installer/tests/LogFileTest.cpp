@@ -114,6 +114,94 @@ TEST_F(LogFileTest, SharedStickyFolderRefusesOtherUsersLinksAndFiles) {
     }
 }
 
+// The rule holds at every hop of the path, not only for its last name: a
+// chain of links is judged link by link, a folder link in the middle is
+// judged like any link, and a file with a second name in a shared folder is
+// not written (the second name could be a stranger's hard link to a file of
+// ours elsewhere).
+TEST_F(LogFileTest, EveryHopOfThePathKeepsTheSharedFolderRule) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make links of another user";
+    const std::string kEarlier = "earlier\n";
+    const std::string kLinkRefused =
+        "a symbolic link of another user in a shared folder; not followed";
+    // home: the caller's own folder; st: a /tmp-like folder; vic: root only.
+    const fs::path home = MakeFolder("home");
+    const fs::path st = MakeFolder("st");
+    ASSERT_EQ(chmod(st.c_str(), 01777), 0);
+    const fs::path vic = MakeFolder("vic");
+    ASSERT_EQ(chmod(vic.c_str(), 0700), 0);
+    const fs::path victim = vic / "t.txt";
+    Write(victim, kEarlier);
+    const auto plant = [](const fs::path& target, const fs::path& link, uid_t owner) {
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+    };
+    // ~/i.log -> st/i.log -> vic/t.txt: the first link is the caller's, the
+    // second a stranger's.
+    plant(st / "i.log", home / "i.log", 0);
+    plant(victim, st / "i.log", kOther);
+    // st/memos -> vic, a stranger's folder link in the middle.
+    plant(vic, st / "memos", kOther);
+    // st/own -> vic: the caller's own folder link is followed.
+    plant(vic, st / "own", 0);
+    struct Case {
+        const char* label;
+        fs::path log;
+        std::string reason;  // empty: written
+        fs::path written;    // where the line goes when written
+    };
+    const Case cases[] = {
+        {"chain with a stranger's second link", home / "i.log", kLinkRefused, {}},
+        {"stranger's folder link in the middle", st / "memos" / "calls.log", kLinkRefused, {}},
+        {"own folder link in the middle", st / "own" / "own.log", "", vic / "own.log"},
+        {"own links all the way", home / "own-chain.log", "", vic / "t.txt"},
+    };
+    plant(st / "own" / "t.txt", home / "own-chain.log", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ChildResult run = RunInstaller({"a", "b"}, {{"INSTAIDE_LOG", c.log.string()}});
+        ASSERT_TRUE(run.exited) << run.err;
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(ReadWholeFile(c.written).value_or("").find("a\tb\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 255);
+            EXPECT_EQ(run.err, Refusal(c.log, c.reason));
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(victim), kEarlier + "a\tb\n");  // only the own chain wrote
+    EXPECT_FALSE(fs::exists(vic / "calls.log"));
+}
+
+// A log with a second name in a shared folder is refused, whoever owns it;
+// outside a shared folder a hard link is the caller's own business.
+TEST_F(LogFileTest, FileWithTwoNamesInASharedFolderIsRefused) {
+    const std::string kEarlier = "earlier\n";
+    const fs::path elsewhere = MakeFolder("private") / "data.txt";
+    Write(elsewhere, kEarlier);
+    const fs::path st = MakeFolder("st");
+    ASSERT_EQ(chmod(st.c_str(), 01777), 0);
+    const fs::path plain = MakeFolder("plain");
+    fs::create_hard_link(elsewhere, st / "h.log");
+    fs::create_hard_link(elsewhere, plain / "h.log");
+
+    const ChildResult refused =
+        RunInstaller({"a", "b"}, {{"INSTAIDE_LOG", (st / "h.log").string()}});
+    ASSERT_TRUE(refused.exited) << refused.err;
+    EXPECT_EQ(refused.status, 255);
+    EXPECT_EQ(refused.err,
+              Refusal(st / "h.log",
+                      "a file with other names (hard links) in a shared folder; not written"));
+    EXPECT_EQ(ReadWholeFile(elsewhere), kEarlier);
+
+    const ChildResult written =
+        RunInstaller({"a", "b"}, {{"INSTAIDE_LOG", (plain / "h.log").string()}});
+    ASSERT_TRUE(written.exited) << written.err;
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ReadWholeFile(elsewhere), kEarlier + "a\tb\n");
+}
+
 // Under a file size limit smaller than the log the append fails with EFBIG:
 // the program reports it and ends normally, with the stand-in's -1.
 TEST_F(LogFileTest, FileSizeLimitFailsTheWriteNotTheProgram) {
