@@ -99,6 +99,18 @@ step "tests under Wine (ctest)"
 ctest --test-dir "$build" --output-on-failure -j"${CI_WINDOWS_JOBS:-2}" --timeout 300 \
   </dev/null
 
+step "console text under Wine on a virtual display"
+# Wine makes a console (conhost) only with a display to show it on: the
+# console tests, skipped by the run above, run here on a virtual one, with
+# a server and desktop process that know it (wine_window_check does the
+# same), and must not skip.
+wine_stop
+"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+CONSOLE_TEXT_TESTS_REQUIRED=1 xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$build" --output-on-failure --timeout 300 -R '^ConsoleTextWindows\.' </dev/null
+wine_stop
+"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+
 step "Installer binding and exit status"
 INSTALLER_MINGW_BUILD=$build INSTALLER_MINGW_PREBUILT=1 Installer/ci-windows-check.sh
 
