@@ -47,6 +47,7 @@ struct Scene {
         vic = root / "vic";
         victim = vic / "t.txt";
         sub = st / "sub";
+        fs::create_directory(root);
         fs::create_directory(st);
         fs::create_directory(vic);
         chmod(st.c_str(), 01777);
