@@ -122,7 +122,7 @@ if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOOLS_WERROR="${TOOLS_WERROR:-ON}" "${launcher[@]}" >/dev/null
 fi
-cmake --build "$linux_build" --target memo_compare_driver Defshift
+cmake --build "$linux_build" --target memo_compare_driver Defshift memotool
 tools/compare-linux-windows.sh "$linux_build" "$build"
 
 step "package"

@@ -6,7 +6,9 @@
 # - each memo file loaded and saved again, by its own build and by the other;
 # - Defshift on LF and CR LF headers, keeping and changing the value's width,
 #   given the header's bare name (so the Windows build has to make a full
-#   path of it before it replaces the file).
+#   path of it before it replaces the file);
+# - memotool create, dump and check on a file in a folder named beyond code
+#   page 1252, standard output redirected to a file (UTF-8 bytes on both).
 # Any difference, or any run that fails on one side only, fails the script.
 #
 #   tools/compare-linux-windows.sh [LINUX_BUILD [MINGW_BUILD]]
@@ -30,6 +32,7 @@ fail() {
 }
 wine_find || fail "Wine (Debian's wine64) is not installed"
 for program in "$linux/MemoGenerator/memo_compare_driver" "$linux/Defshift/Defshift" \
+               "$linux/MemoTool/memotool" "$mingw/MemoTool/memotool.exe" \
                "$mingw/MemoGenerator/memo_compare_driver.exe" "$mingw/Defshift/Defshift.exe"; do
   [ -x "$program" ] || fail "$program: not built"
 done
@@ -58,6 +61,7 @@ both() {
   shift
   local lprog=$linux/MemoGenerator/$name wprog=$mingw/MemoGenerator/$name.exe
   if [ "$name" = Defshift ]; then lprog=$linux/Defshift/Defshift wprog=$mingw/Defshift/Defshift.exe; fi
+  if [ "$name" = memotool ]; then lprog=$linux/MemoTool/memotool wprog=$mingw/MemoTool/memotool.exe; fi
   (cd "$work/linux" && "$lprog" "$@" >stdout.txt 2>stderr.txt) || status_l=$?
   (cd "$work/windows" && "$WINE" "$wprog" "$@" >stdout.txt 2>stderr.txt </dev/null) || status_w=$?
   # Wine itself fails a run now and then, whatever the program does:
@@ -132,6 +136,31 @@ for header in lf crlf; do
     both Defshift "$inputs/$header.h" -- "$header.h" "$name" "$op" "$amount"
     same "$header.h" stdout.txt
   done
+done
+
+# --- memotool's listings and reports, redirected -------------------------------
+# Standard output to a file is the UTF-8 bytes on both sides (a console gets
+# the wide call on Windows; a file never does), names beyond code page 1252
+# included.
+folder='Łódź Tëst 张'
+mkdir -p "$work/linux/$folder" "$work/windows/$folder"
+printf '1\t\t\tabc\n2\t\t\tCaf\\xe9\n3\t\t\t\n' >"$inputs/set.txt"
+both memotool "$inputs/set.txt" -- create set.txt "$folder/gen.dat"
+[ "$LAST_STATUS" -eq 0 ] || fail "memotool create failed: $(cat "$work/linux/stderr.txt")"
+same "$folder/gen.dat"
+for command in dump check; do
+  both memotool -- "$command" "$folder/gen.dat"
+  [ "$LAST_STATUS" -eq 0 ] || fail "memotool $command failed: $(cat "$work/linux/stderr.txt")"
+  same stdout.txt
+done
+grep -q "^$folder/gen.dat: 3 memos, sound" "$work/windows/stdout.txt" ||
+  fail "memotool check on Windows: $(cat "$work/windows/stdout.txt")"
+# A refusal names the file in UTF-8 on both sides; the system's own reason
+# after it may be worded differently.
+both memotool -- dump "$folder/none.dat"
+for side in linux windows; do
+  grep -q "^memotool: .*$folder/none.dat: " "$work/$side/stderr.txt" ||
+    fail "memotool dump of a missing file on $side: $(cat "$work/$side/stderr.txt")"
 done
 
 echo "compare-linux-windows: $compared outputs byte-identical between Linux and Windows"
