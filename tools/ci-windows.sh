@@ -107,7 +107,8 @@ step "console text under Wine on a virtual display"
 wine_stop
 "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 CONSOLE_TEXT_TESTS_REQUIRED=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure --timeout 300 -R '^ConsoleTextWindows\.' </dev/null
+  ctest --test-dir "$build" --output-on-failure --timeout 300 --no-tests=error \
+  -R '^console_text_tests$' </dev/null
 wine_stop
 "$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 

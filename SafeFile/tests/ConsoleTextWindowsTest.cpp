@@ -30,6 +30,17 @@ const std::string kFolder =
     "\xc5\x81\xc3\xb3"
     "d\xc5\xba T\xc3\xabst \xe5\xbc\xa0";
 
+// A UTF-8 string (the programs' paths, as CMake gives them) as UTF-16; a
+// plain conversion of a narrow string would go through the ANSI code page,
+// which cannot hold a build folder named "build-mingw-Łódź-Δ-张".
+std::wstring Wide(const std::string& text) {
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    return wide;
+}
+
 // One argument quoted for the C runtime's rules: backslashes before a quote
 // are doubled, quotes escaped.
 std::wstring Quoted(const std::wstring& arg) {
@@ -126,11 +137,16 @@ protected:
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
 
-        std::wstring screen(cells, L' ');
-        DWORD read = 0;
-        EXPECT_TRUE(
-            ReadConsoleOutputCharacterW(console_, screen.data(), cells, COORD{0, 0}, &read));
-        screen.resize(read);
+        // Row by row: Wine's console refuses one read of a large screen.
+        std::wstring screen;
+        std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+        for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+            DWORD read = 0;
+            EXPECT_TRUE(ReadConsoleOutputCharacterW(
+                console_, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read))
+                << "row " << y << ", error " << GetLastError();
+            screen.append(row, 0, read);
+        }
         return screen;
     }
 
@@ -162,8 +178,8 @@ TEST_F(ConsoleTextWindows, PathsWithAnyLettersShowWhole) {
         {{MEMOTOOL_BINARY, "create", Utf8(listing), Utf8(database)}, {}, root_, {}, {}});
     ASSERT_EQ(made.status, 0) << made.err;
 
-    const std::wstring memotool = fs::path(MEMOTOOL_BINARY).wstring();
-    const std::wstring defshift = fs::path(DEFSHIFT_BINARY).wstring();
+    const std::wstring memotool = Wide(MEMOTOOL_BINARY);
+    const std::wstring defshift = Wide(DEFSHIFT_BINARY);
     const std::wstring in = folder_.wstring() + L"\\";
     const Case cases[] = {
         {"memotool check: the report on standard output",
@@ -181,7 +197,7 @@ TEST_F(ConsoleTextWindows, PathsWithAnyLettersShowWhole) {
 #ifdef INSTALLER_BINARY
         {"the stand-in INSTAIDE's message",
          {L"a", L"b"},
-         fs::path(INSTALLER_BINARY).wstring(),
+         Wide(INSTALLER_BINARY),
          L"INSTAIDE: " + in + L"no folder\\calls.log: "},
 #endif
     };
