@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "AfxFileLayer.h"
 #include "AfxModal.h"
+#include "AfxPath.h"
+#include "AfxPdfOutput.h"
 #include "AfxPreviewPane.h"
 #include "AfxPrinting.h"
 #include "AfxRes.h"
@@ -12,6 +15,7 @@
 #include "CFrameWnd.h"
 #include "CPrintInfo.h"
 #include "CView.h"
+#include "AtomicFile.h"
 #include "CWinApp.h"
 
 namespace {
@@ -76,10 +80,25 @@ void CView::PrintDocument(bool direct) {
     CPrintInfo info;
     info.m_bDirect = direct ? TRUE : FALSE;
     if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
+    QPrinter& printer = *info.GetPrinter();
     // The view draws nothing on paper and sets no page range: the job is one
-    // empty page.
-    if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), 1)) {
+    // empty page. A PDF file is written through the file layer, as every
+    // file the program writes.
+    if (AfxPrintsToPdfFile(printer)) {
+        std::string reason;
+        FileOps& ops = m_pDocument != nullptr ? m_pDocument->GetFileOps() : SystemFileOps();
+        if (!AfxPrintEmptyPagesToPdf(printer, JobName(m_pDocument), 1, ops, reason)) {
+            AfxMessageBox("Could not print to \"" +
+                              AfxUiText::FromPath(AfxPathFromQString(printer.outputFileName())) +
+                              "\".\n\n" + AfxUiText::FromSystem(AfxReasonSentence(reason)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
+        }
+        return;
+    }
+    if (!AfxPrintEmptyPages(printer, JobName(m_pDocument), 1)) {
         AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
+        if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
     }
 }
 

@@ -253,9 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which
 // ends a process that has not set it aside, and leaves its files half
 // written. The program ignores it, so the write fails like one on a full
-// disk and takes the normal failure path. The child starts with the
-// signal's default handling, whatever the test runner's is, and a limit of
-// 16 bytes; printing writes a PDF file far larger than that.
+// disk and takes the normal failure path: the PDF is not put in place, the
+// user is told (the program runs as quillet_exit_after_show, which ends
+// once that message shows) and the print ends with status 1. The child
+// starts with the signal's default handling, whatever the test runner's
+// is, and a limit of 16 bytes; printing writes a PDF file far larger than that.
 TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -268,10 +270,13 @@ TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
         limit.rlim_cur = 16;
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    process.start(QStringLiteral(QUILLET_EXE), {"-p", QString::fromStdString(doc_)});
+    process.start(QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE),
+                  {"-p", QString::fromStdString(doc_)});
     ASSERT_TRUE(process.waitForFinished(60000)) << "did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
         << "ended by a signal: " << process.exitCode();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf_));
 }
 #endif
 
