@@ -47,6 +47,12 @@ if(BUILD_TESTING)
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)
   add_dependencies(afx_app_tests afx_app_demo)
+  if(NOT WIN32)
+    # FIFOs, links and owners: the files the framework opens itself, judged
+    # by the file layer on what it found.
+    target_sources(afx_app_tests PRIVATE
+      tests/AfxFifo.h tests/AfxFifo.cpp tests/DocumentFileLayerTest.cpp)
+  endif()
   if(WIN32)
     # The registry profile and the flags that only Windows has.
     target_sources(afx_app_tests PRIVATE
