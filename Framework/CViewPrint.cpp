@@ -11,11 +11,11 @@
 #include "AfxPreviewPane.h"
 #include "AfxPrinting.h"
 #include "AfxRes.h"
+#include "AtomicFile.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CPrintInfo.h"
 #include "CView.h"
-#include "AtomicFile.h"
 #include "CWinApp.h"
 
 namespace {

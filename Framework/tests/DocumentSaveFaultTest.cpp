@@ -285,7 +285,7 @@ TEST_F(DocumentSaveFaultTest, EveryCallFailingOnceOrForGoodLeavesEverythingAsItW
                     EXPECT_TRUE(shown.empty());
                 } else {
                     ASSERT_EQ(shown.size(), 1u);
-                    EXPECT_NE(shown[0].text.find("\"" + target + "\" was saved, but it may not be"),
+                    EXPECT_NE(shown[0].text.find("\"" + named + "\" was saved, but it may not be"),
                               std::string::npos)
                         << shown[0].text;
                 }
