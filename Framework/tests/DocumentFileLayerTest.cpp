@@ -31,43 +31,92 @@
 
 namespace {
 
-// The real file system; before the call numbered at (0-based, every kind
-// counted) goes through, act runs once, as someone else acting between two
-// calls of the save.
-class ActingOps final : public ForwardingFileOps {
-public:
-    ActingOps(std::size_t at, std::function<void()> act) : m_at(at), m_act(std::move(act)) {}
+constexpr uid_t kStranger = 4242;
 
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
-        Tick();
-        return ForwardingFileOps::ReadLink(path, target);
+// Calls every FileOps step through; before the call numbered at, act runs.
+// Counts (and names) the calls.
+class RacingOps final : public ForwardingFileOps {
+public:
+    RacingOps(std::size_t at, std::function<void()> act) : m_at(at), m_act(std::move(act)) {}
+    const std::vector<std::string>& Calls() const { return m_calls; }
+
+#define RACE_STEP(name) Tick(name)
+    std::error_code ReadLink(const std::string& p, std::string& t) override {
+        RACE_STEP("read link");
+        return ForwardingFileOps::ReadLink(p, t);
     }
-    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
-        Tick();
-        return ForwardingFileOps::OpenFolderAt(path, folder);
+    std::error_code OpenFolderAt(const std::string& p, OpenFolder& f) override {
+        RACE_STEP("open folder");
+        return ForwardingFileOps::OpenFolderAt(p, f);
     }
-    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
-                            FileFacts& facts) override {
-        Tick();
-        return ForwardingFileOps::Inspect(folder, name, facts);
+    std::error_code Inspect(const OpenFolder& f, const std::string& n, FileFacts& x) override {
+        RACE_STEP("inspect");
+        return ForwardingFileOps::Inspect(f, n, x);
     }
-    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
-        Tick();
-        return ForwardingFileOps::ListFolder(folder, names);
+    std::error_code ListFolder(const OpenFolder& f, std::vector<std::string>& n) override {
+        RACE_STEP("list folder");
+        return ForwardingFileOps::ListFolder(f, n);
     }
-    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
-                               TempFile& temp) override {
-        Tick();
-        return ForwardingFileOps::CreateTemp(folder, target, temp);
+    std::error_code CreateTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
+        RACE_STEP("create");
+        return ForwardingFileOps::CreateTemp(f, t, x);
     }
+    std::error_code SetPermissions(FileHandle h, unsigned p) override {
+        RACE_STEP("set permissions");
+        return ForwardingFileOps::SetPermissions(h, p);
+    }
+    std::error_code SetOwner(FileHandle h, std::uint64_t o, std::uint64_t g) override {
+        RACE_STEP("set owner");
+        return ForwardingFileOps::SetOwner(h, o, g);
+    }
+    std::error_code Write(FileHandle h, const ByteRange* r, std::size_t c) override {
+        RACE_STEP("write");
+        return ForwardingFileOps::Write(h, r, c);
+    }
+    std::error_code Sync(FileHandle h) override {
+        RACE_STEP("sync");
+        return ForwardingFileOps::Sync(h);
+    }
+    std::error_code NameTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
+        RACE_STEP("name");
+        return ForwardingFileOps::NameTemp(f, t, x);
+    }
+    std::error_code Close(FileHandle h) override {
+        RACE_STEP("close");
+        return ForwardingFileOps::Close(h);
+    }
+    std::error_code Replace(const OpenFolder& f, const std::string& a,
+                            const std::string& b) override {
+        RACE_STEP("replace");
+        return ForwardingFileOps::Replace(f, a, b);
+    }
+    std::error_code SyncFolder(const OpenFolder& f) override {
+        RACE_STEP("sync folder");
+        return ForwardingFileOps::SyncFolder(f);
+    }
+    std::error_code Remove(const OpenFolder& f, const std::string& n) override {
+        RACE_STEP("remove");
+        return ForwardingFileOps::Remove(f, n);
+    }
+    std::error_code OpenExisting(const OpenFolder& f, const std::string& n,
+                                 FileHandle& h) override {
+        RACE_STEP("open existing");
+        return ForwardingFileOps::OpenExisting(f, n, h);
+    }
+    std::error_code InspectOpen(FileHandle h, FileFacts& x) override {
+        RACE_STEP("inspect open");
+        return ForwardingFileOps::InspectOpen(h, x);
+    }
+#undef RACE_STEP
 
 private:
-    void Tick() {
-        if (m_calls++ == m_at && m_act) m_act();
+    void Tick(const char* name) {
+        if (m_calls.size() == m_at && m_act) m_act();
+        m_calls.emplace_back(name);
     }
     std::size_t m_at;
     std::function<void()> m_act;
-    std::size_t m_calls = 0;
+    std::vector<std::string> m_calls;
 };
 
 class DocumentFileLayerTest : public ::testing::Test {
@@ -125,7 +174,7 @@ TEST_F(DocumentFileLayerTest, SaveAsAsksAboutTheFileTheLayerFoundNotTheNameTheDi
         QFile::remove(QString::fromStdString(target));
         Write(victim, "precious bytes");
         AppRun run;
-        ActingOps ops(c.plantAt, [&] { ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0); });
+        RacingOps ops(c.plantAt, [&] { ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0); });
         run.Doc()->UseFileOps(ops);
         AfxTest::ClearRecords();
         AfxTest::AnswerNextMessageBox(c.answer);
@@ -218,7 +267,7 @@ TEST_F(DocumentFileLayerTest, APdfToARefusedNameIsReportedAndWritesNothing) {
     // A user who is neither us nor the folder's owner: only root can give
     // the link away.
     if (root) {
-        ASSERT_EQ(lchown(link.c_str(), 4242, 4242), 0);
+        ASSERT_EQ(lchown(link.c_str(), kStranger, kStranger), 0);
     }
     const std::string fifo = Path("print-pipe.pdf");
     const AfxFifo pipe(fifo);
@@ -260,94 +309,6 @@ TEST_F(DocumentFileLayerTest, APdfToARefusedNameIsReportedAndWritesNothing) {
 // the file layer's own tests as they are.
 
 namespace {
-
-constexpr uid_t kStranger = 4242;
-
-// Calls every FileOps step through; before the call numbered at, act runs.
-// Counts (and names) the calls.
-class RacingOps final : public ForwardingFileOps {
-public:
-    RacingOps(std::size_t at, std::function<void()> act) : m_at(at), m_act(std::move(act)) {}
-    const std::vector<std::string>& Calls() const { return m_calls; }
-
-#define RACE_STEP(name) Tick(name)
-    std::error_code ReadLink(const std::string& p, std::string& t) override {
-        RACE_STEP("read link");
-        return ForwardingFileOps::ReadLink(p, t);
-    }
-    std::error_code OpenFolderAt(const std::string& p, OpenFolder& f) override {
-        RACE_STEP("open folder");
-        return ForwardingFileOps::OpenFolderAt(p, f);
-    }
-    std::error_code Inspect(const OpenFolder& f, const std::string& n, FileFacts& x) override {
-        RACE_STEP("inspect");
-        return ForwardingFileOps::Inspect(f, n, x);
-    }
-    std::error_code ListFolder(const OpenFolder& f, std::vector<std::string>& n) override {
-        RACE_STEP("list folder");
-        return ForwardingFileOps::ListFolder(f, n);
-    }
-    std::error_code CreateTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
-        RACE_STEP("create");
-        return ForwardingFileOps::CreateTemp(f, t, x);
-    }
-    std::error_code SetPermissions(FileHandle h, unsigned p) override {
-        RACE_STEP("set permissions");
-        return ForwardingFileOps::SetPermissions(h, p);
-    }
-    std::error_code SetOwner(FileHandle h, std::uint64_t o, std::uint64_t g) override {
-        RACE_STEP("set owner");
-        return ForwardingFileOps::SetOwner(h, o, g);
-    }
-    std::error_code Write(FileHandle h, const ByteRange* r, std::size_t c) override {
-        RACE_STEP("write");
-        return ForwardingFileOps::Write(h, r, c);
-    }
-    std::error_code Sync(FileHandle h) override {
-        RACE_STEP("sync");
-        return ForwardingFileOps::Sync(h);
-    }
-    std::error_code NameTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
-        RACE_STEP("name");
-        return ForwardingFileOps::NameTemp(f, t, x);
-    }
-    std::error_code Close(FileHandle h) override {
-        RACE_STEP("close");
-        return ForwardingFileOps::Close(h);
-    }
-    std::error_code Replace(const OpenFolder& f, const std::string& a,
-                            const std::string& b) override {
-        RACE_STEP("replace");
-        return ForwardingFileOps::Replace(f, a, b);
-    }
-    std::error_code SyncFolder(const OpenFolder& f) override {
-        RACE_STEP("sync folder");
-        return ForwardingFileOps::SyncFolder(f);
-    }
-    std::error_code Remove(const OpenFolder& f, const std::string& n) override {
-        RACE_STEP("remove");
-        return ForwardingFileOps::Remove(f, n);
-    }
-    std::error_code OpenExisting(const OpenFolder& f, const std::string& n,
-                                 FileHandle& h) override {
-        RACE_STEP("open existing");
-        return ForwardingFileOps::OpenExisting(f, n, h);
-    }
-    std::error_code InspectOpen(FileHandle h, FileFacts& x) override {
-        RACE_STEP("inspect open");
-        return ForwardingFileOps::InspectOpen(h, x);
-    }
-#undef RACE_STEP
-
-private:
-    void Tick(const char* name) {
-        if (m_calls.size() == m_at && m_act) m_act();
-        m_calls.emplace_back(name);
-    }
-    std::size_t m_at;
-    std::function<void()> m_act;
-    std::vector<std::string> m_calls;
-};
 
 enum class Attack { LinkToVictim, FolderLink, PlantedFile, Fifo, RenamedOver };
 
