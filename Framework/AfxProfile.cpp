@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+
+#include "AfxFileLayer.h"
+#include "AfxPath.h"
+#include "ThisSystem.h"
 
 namespace {
 // The profile's names are UTF-8.
@@ -13,14 +18,40 @@ QString FromUtf8(const std::string& s) {
 }
 
 bool UsesRegistry(const AfxProfileName& profile) {
-#ifdef _WIN32
-    return !profile.registryKey.empty();
-#else
-    (void)profile;
-    return false;
-#endif
+    return kThisSystemIsWindows && !profile.registryKey.empty();
+}
+
+// Qt's INI file of the user for profile: <config>/<key>/<app>.ini, or
+// <config>/<app>.ini without a key (QSettings names the file after the
+// organisation when the application part is empty).
+std::unique_ptr<QSettings> UserScopeIni(const AfxProfileName& profile) {
+    if (profile.registryKey.empty()) {
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           FromUtf8(profile.appName), QString());
+    }
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       FromUtf8(profile.registryKey), FromUtf8(profile.appName));
 }
 }  // namespace
+
+std::string AfxProfileFile(const AfxProfileName& profile) {
+    if (UsesRegistry(profile)) return std::string();
+    if constexpr (kThisSystemIsWindows) {
+        // Qt keeps the user's INI files in the roaming application data
+        // folder; only Qt knows it, and a name there is never a FIFO.
+        return AfxPathFromQString(UserScopeIni(profile)->fileName());
+    }
+    // The XDG config folder, as Qt names it for the user's INI files.
+    QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!profile.registryKey.empty()) file += QLatin1Char('/') + FromUtf8(profile.registryKey);
+    file += QLatin1Char('/') + FromUtf8(profile.appName) + QStringLiteral(".ini");
+    return AfxPathFromQString(file);
+}
+
+bool AfxCheckProfile(const AfxProfileName& profile, std::string& reason) {
+    const std::string file = AfxProfileFile(profile);
+    return file.empty() || AfxCheckFileForQt(file, reason);
+}
 
 std::unique_ptr<QSettings> AfxOpenProfile(const AfxProfileName& profile) {
     if (UsesRegistry(profile)) {
@@ -28,14 +59,14 @@ std::unique_ptr<QSettings> AfxOpenProfile(const AfxProfileName& profile) {
                                            FromUtf8(profile.registryKey),
                                            FromUtf8(profile.appName));
     }
-    if (profile.registryKey.empty()) {
-        // QSettings names the file after the organisation when the
-        // application part is empty: <config>/<app>.ini.
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           FromUtf8(profile.appName), QString());
-    }
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       FromUtf8(profile.registryKey), FromUtf8(profile.appName));
+    std::string refused;
+    if (!AfxCheckProfile(profile, refused)) return nullptr;
+    if constexpr (kThisSystemIsWindows) return UserScopeIni(profile);
+    // Exactly the file that was checked, and no other: Qt's fallbacks (a file
+    // for the whole organisation, the system's folders) would be opened by
+    // name unchecked.
+    return std::make_unique<QSettings>(AfxPathToQString(AfxProfileFile(profile).c_str()),
+                                       QSettings::IniFormat);
 }
 
 bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
@@ -62,6 +93,12 @@ bool AfxRemoveProfile(const AfxProfileName& profile, std::string& reason) {
         // Emptying through QSettings first keeps its in-process cache of the
         // file in step with the disk.
         std::unique_ptr<QSettings> settings = AfxOpenProfile(profile);
+        if (!settings) {
+            std::string refused;
+            AfxCheckProfile(profile, refused);
+            reason = "the settings file " + AfxProfileFile(profile) + " was left alone: " + refused;
+            return false;
+        }
         settings->clear();
         settings->sync();
         fileName = settings->fileName();

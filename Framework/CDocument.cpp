@@ -1,19 +1,20 @@
 #include "CDocument.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
+#include <cstddef>
 
 #include "AfxFileDialog.h"
+#include "AfxFileLayer.h"
 #include "AfxModal.h"
 #include "AfxPath.h"
-#include "SharedFolder.h"
 #include "AfxRes.h"
-#include "AfxSaveFile.h"
+#include "AtomicFile.h"
 #include "CArchive.h"
 #include "CDocTemplate.h"
 #include "CFrameWnd.h"
@@ -28,12 +29,6 @@ ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 namespace {
-// A Qt error text in the local 8-bit encoding, as ReportFileError takes the
-// system's texts (AfxUiText::FromSystem decodes it back).
-std::string SystemErrorText(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-
 // A file nobody may write to counts as read-only even for a user (root)
 // whom the system would let write it anyway, like the read-only attribute.
 bool IsReadOnly(const QFileInfo& file) {
@@ -42,17 +37,9 @@ bool IsReadOnly(const QFileInfo& file) {
     return (file.permissions() & writeBits) == 0 || !file.isWritable();
 }
 
-// "No such file or directory" -> "No such file or directory."; Qt's error
-// texts come without a full stop.
-std::string Sentence(std::string reason) {
-    if (reason.empty()) reason = "unknown error";
-    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    if (reason.back() != '.') reason += '.';
-    return reason;
-}
 }  // namespace
 
-CDocument::CDocument() = default;
+CDocument::CDocument() : m_pFileOps(&SystemFileOps()) {}
 
 CDocument::~CDocument() {
     // A document deleted while views still point at it leaves them without one.
@@ -104,13 +91,10 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
-    QFile file(AfxPathToQString(lpszPathName));
-    if (QFileInfo(file.fileName()).isDir()) {
-        ReportFileError(lpszPathName, "it is a folder", false);
-        return FALSE;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(lpszPathName, SystemErrorText(file.errorString()), false);
+    QFile file;
+    std::string reason;
+    if (!AfxOpenFileForReading(lpszPathName, file, reason)) {
+        ReportFileError(lpszPathName, reason, false);
         return FALSE;
     }
     DeleteContents();
@@ -126,56 +110,65 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
-    const QFileInfo target(AfxPathToQString(lpszPathName));
-    if (target.isDir()) {
+    // The wording for a folder, and a file this user may not write: the
+    // layer refuses anything but a regular file, and the file it finds is
+    // checked again below, but a replace would put a new file in the place
+    // of one that is not this user's to write.
+    const QFileInfo named(AfxPathToQString(lpszPathName));
+    if (named.isDir()) {
         ReportFileError(lpszPathName, "it is a folder", true);
         return FALSE;
     }
-    // The temporary file would replace a read-only file without asking.
-    if (target.exists() && IsReadOnly(target)) {
+    if (named.exists() && IsReadOnly(named)) {
         ReportFileError(lpszPathName, "the file is read-only", true);
         return FALSE;
     }
-    // A link or file someone else planted in a folder everyone may write to
-    // is refused before anything is written (SharedFolder.h), as every other
-    // save of the program does; QSaveFile would follow the link.
-    std::string resolved;
-    if (const FileStatus refused = ResolveForWriting(lpszPathName, WriteWay::kReplace, resolved);
-        !refused) {
-        const std::string prefix = std::string(lpszPathName) + ": ";
-        const std::string& why = refused.message;
-        ReportFileError(lpszPathName, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why,
-                        true);
-        return FALSE;
-    }
-    std::unique_ptr<AfxSaveFile> file = AfxCreateSaveFile(target.filePath());
-    // A failed save drops its temporary file before the user hears of it;
-    // the target stays as it was.
-    const auto fail = [&](const std::string& reason) {
-        file.reset();
-        ReportFileError(lpszPathName, reason, true);
-        return FALSE;
-    };
-    if (!file->Open()) return fail(SystemErrorText(file->ErrorString()));
-    CArchive ar(file->Device(), CArchive::store);
+    // The whole document in memory first: nothing on the disk is touched
+    // until Serialize has stored all of it.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    CArchive ar(&bytes, CArchive::store);
     Serialize(ar);
-    if (ar.Failed()) return fail(ar.Error());
-    // A document that writes nothing would silently empty a file that holds
-    // data (one opened without reading it, say): ask first, defaulting to No.
-    // What Serialize stored is counted, not measured on the file: a file
-    // whose size cannot be read (or a write still buffered) is no sign of
-    // an empty document.
-    if (ar.BytesStored() == 0 && target.exists() && target.size() > 0 &&
-        !ConfirmEmptying(lpszPathName, target.size())) {
+    if (ar.Failed()) {
+        ReportFileError(lpszPathName, ar.Error(), true);
         return FALSE;
     }
-    // The bytes must be on the disk before they replace the old ones: a
-    // replace whose bytes never got there could lose both.
-    if (!file->Sync()) return fail(SystemErrorText(file->ErrorString()));
-    if (!file->Commit()) {
-        const QString reason = file->ErrorString();
-        return fail(reason.isEmpty() ? "the new file could not be put in its place"
-                                     : SystemErrorText(reason));
+    // Asked about the file the layer opened the folder of and looked at,
+    // once, before anything is written: a file planted or swapped after the
+    // Save As dialog is the one asked about, and one swapped after the
+    // question is caught by the layer before its rename.
+    bool readOnly = false;
+    const ReplaceConfirm confirm = [&](const FileFacts& target) {
+        if (!target.exists) return true;
+        // A file nobody may write to counts as read-only even for a user
+        // (root) whom the system would let replace it, like the read-only
+        // attribute: the save would replace it without asking.
+        if ((target.permissions & 0222u) == 0) {
+            readOnly = true;
+            return false;
+        }
+        // A document that writes nothing would silently empty a file that
+        // holds data (one opened without reading it, say): ask first,
+        // defaulting to No.
+        if (ar.BytesStored() == 0 && target.size > 0) {
+            return ConfirmEmptying(lpszPathName, static_cast<long long>(target.size)) != FALSE;
+        }
+        return true;
+    };
+    const QByteArray& data = bytes.data();
+    const ByteRange range{data.constData(), static_cast<std::size_t>(data.size())};
+    const FileStatus saved = ReplaceFileContents(lpszPathName, &range, 1, GetFileOps(), confirm);
+    if (saved.declined()) {
+        if (readOnly) ReportFileError(lpszPathName, "the file is read-only", true);
+        return FALSE;
+    }
+    if (saved.unconfirmed()) {
+        // The new bytes are in place; only the folder's sync failed. The
+        // document is saved, and the user hears that it may not be on disk.
+        ReportSaveUnconfirmed(lpszPathName, AfxReasonAfterPath(saved.message, lpszPathName));
+    } else if (!saved) {
+        ReportFileError(lpszPathName, AfxReasonAfterPath(saved.message, lpszPathName), true);
+        return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -251,10 +244,17 @@ BOOL CDocument::ConfirmEmptying(const char* lpszPathName, long long bytes) {
     return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
+void CDocument::ReportSaveUnconfirmed(const char* lpszPathName, const std::string& reason) {
+    const AfxUiText text = AfxUiText("\"") + AfxUiText::FromPath(lpszPathName ? lpszPathName : "") +
+                           "\" was saved, but it may not be on the disk yet.\n\n" +
+                           AfxUiText::FromSystem(AfxReasonSentence(reason));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CDocument::ReportFileError(const char* lpszPathName, const std::string& reason, bool saving) {
     const AfxUiText text =
         (saving ? AfxUiText("Could not save \"") : AfxUiText("Could not open \"")) +
         AfxUiText::FromPath(lpszPathName ? lpszPathName : "") + "\".\n\n" +
-        AfxUiText::FromSystem(Sentence(reason));
+        AfxUiText::FromSystem(AfxReasonSentence(reason));
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -2,16 +2,19 @@
 // path it was last opened from or saved to, its modified flag and its views.
 // What it holds is the derived class's business (Serialize).
 //
-// Files: Open reads the file through Serialize with a loading CArchive; Save
-// writes through Serialize with a storing CArchive into a temporary file
-// beside the target, which then replaces the target in one step, so a failed
-// save leaves the old file as it was. Every failure is reported to the user
-// with the file's name and the reason, and the document keeps its path and
-// title.
+// Files: Open reads the file through Serialize with a loading CArchive, from
+// a file the file layer opened (a regular file only; a FIFO is refused, never
+// waited on). Save serializes into memory with a storing CArchive, then hands
+// the bytes to the file layer's replace (ReplaceFileContents), which puts
+// them in a temporary file beside the target and renames it over the target
+// in one step, so a failed save leaves the old file as it was. Every failure
+// is reported to the user with the file's name and the reason, and the
+// document keeps its path and title.
 //
 // Ownership: the document template owns the document (and deletes it when it
 // closes it, CDocTemplate::CloseDocument); views are borrowed (each view's
-// frame owns it) and the document only lists them.
+// frame owns it) and the document only lists them. The FileOps its saves and
+// its views' PDF output go through is borrowed (UseFileOps).
 #pragma once
 
 #include <string>
@@ -22,6 +25,7 @@
 
 class CArchive;
 class CDocTemplate;
+class FileOps;
 class CFrameWnd;
 class CView;
 
@@ -54,12 +58,16 @@ public:
 
     // New: contents emptied, no path, not modified. FALSE stops the New.
     virtual BOOL OnNewDocument();
-    // Open: the file is opened for reading, the contents emptied and read
-    // through Serialize. FALSE (reported already) leaves path and title.
+    // Open: the file is opened for reading through the file layer, the
+    // contents emptied and read through Serialize. FALSE (reported already)
+    // leaves path and title.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
-    // Save: Serialize into a temporary file beside the target (AfxSaveFile),
-    // sync it to the disk, then replace the target. FALSE (reported already)
-    // leaves the target untouched and no temporary file behind.
+    // Save: Serialize into memory, then one ReplaceFileContents of the bytes
+    // through GetFileOps(). Before anything is written the file the layer
+    // found there is looked at: a read-only one is refused, and one that
+    // holds data is only emptied once the user agreed (ConfirmEmptying).
+    // FALSE (reported already, or declined) leaves the target untouched and
+    // no temporary file behind.
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     // Destroys the frames showing this document and empties its contents.
     // The template that owns the document calls it, then deletes it.
@@ -81,9 +89,19 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
 
+    // The file system the document's saves and its views' PDF output go
+    // through: the real one (SystemFileOps) unless a test lent another,
+    // which must outlive the document or be replaced before it goes.
+    void UseFileOps(FileOps& ops) { m_pFileOps = &ops; }
+    FileOps& GetFileOps() const { return *m_pFileOps; }
+
 protected:
     // Tells the user that the file at path could not be opened or saved.
     virtual void ReportFileError(const char* lpszPathName, const std::string& reason, bool saving);
+    // Tells the user that the file at path holds the saved document, but
+    // that its folder could not be synced, so the save may not survive a
+    // power loss.
+    virtual void ReportSaveUnconfirmed(const char* lpszPathName, const std::string& reason);
     // Asks whether the file at path, holding bytes, may be replaced by the
     // empty file this document writes. The answer defaults to No.
     virtual BOOL ConfirmEmptying(const char* lpszPathName, long long bytes);
@@ -93,6 +111,7 @@ protected:
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_viewList;
     BOOL m_bModified = FALSE;
+    FileOps* m_pFileOps;  // borrowed; never null
 
     friend class CDocTemplate;
     friend class CSingleDocTemplate;

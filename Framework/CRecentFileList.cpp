@@ -108,6 +108,7 @@ CString CRecentFileList::GetMenuText(int nIndex) const {
 void CRecentFileList::ReadList(const AfxProfileName& profile) {
     m_arrNames.clear();
     std::unique_ptr<QSettings> settings = AfxOpenProfile(profile);
+    if (!settings) return;  // a settings file that may not be opened: an empty list
     settings->beginGroup(QString::fromStdString(m_strSectionName));
     for (int i = 0; i < m_nSize; ++i) {
         const QString value = settings->value(EntryName(m_strEntryFormat, i + 1)).toString();
@@ -117,6 +118,7 @@ void CRecentFileList::ReadList(const AfxProfileName& profile) {
 
 void CRecentFileList::WriteList(const AfxProfileName& profile) const {
     std::unique_ptr<QSettings> settings = AfxOpenProfile(profile);
+    if (!settings) return;  // nothing is written over what is not a settings file
     settings->remove(QString::fromStdString(m_strSectionName));
     settings->beginGroup(QString::fromStdString(m_strSectionName));
     for (int i = 0; i < GetCount(); ++i) {

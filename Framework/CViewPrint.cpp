@@ -4,10 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "AfxFileLayer.h"
 #include "AfxModal.h"
+#include "AfxPath.h"
+#include "AfxPdfOutput.h"
 #include "AfxPreviewPane.h"
 #include "AfxPrinting.h"
 #include "AfxRes.h"
+#include "AtomicFile.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CPrintInfo.h"
@@ -76,10 +80,25 @@ void CView::PrintDocument(bool direct) {
     CPrintInfo info;
     info.m_bDirect = direct ? TRUE : FALSE;
     if (!OnPreparePrinting(&info) || info.GetPrinter() == nullptr) return;
+    QPrinter& printer = *info.GetPrinter();
     // The view draws nothing on paper and sets no page range: the job is one
-    // empty page.
-    if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), 1)) {
+    // empty page. A PDF file is written through the file layer, as every
+    // file the program writes.
+    if (AfxPrintsToPdfFile(printer)) {
+        std::string reason;
+        FileOps& ops = m_pDocument != nullptr ? m_pDocument->GetFileOps() : SystemFileOps();
+        if (!AfxPrintEmptyPagesToPdf(printer, JobName(m_pDocument), 1, ops, reason)) {
+            AfxMessageBox("Could not print to \"" +
+                              AfxUiText::FromPath(AfxPathFromQString(printer.outputFileName())) +
+                              "\".\n\n" + AfxUiText::FromSystem(AfxReasonSentence(reason)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
+        }
+        return;
+    }
+    if (!AfxPrintEmptyPages(printer, JobName(m_pDocument), 1)) {
         AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
+        if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
     }
 }
 

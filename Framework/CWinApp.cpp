@@ -23,6 +23,9 @@
 namespace {
 CWinApp* g_app = nullptr;
 
+// The exit status of a run whose command-line command (a print) failed.
+constexpr int kExitShellCommandFailed = 1;
+
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kRecentFileEntry = "File%d";
 constexpr int kRecentFileDisplayLength = 30;
@@ -95,7 +98,11 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
     if (!m_bUnregistered) SaveStdProfileSettings();
-    return 0;
+    return m_bShellCommandFailed ? kExitShellCommandFailed : 0;
+}
+
+void CWinApp::ShellCommandFailed() {
+    if (m_pCmdInfo != nullptr) m_bShellCommandFailed = true;
 }
 
 // ---- Profile ---------------------------------------------------------------
@@ -109,19 +116,35 @@ AfxProfileName CWinApp::GetProfileName() const {
     return {m_strRegistryKey, m_strAppName};
 }
 
+bool CWinApp::ProfileUsable() {
+    std::string reason;
+    if (AfxCheckProfile(GetProfileName(), reason)) return true;
+    if (!m_bProfileRefusalShown) {
+        m_bProfileRefusalShown = true;
+        AfxMessageBox("The settings file \"" +
+                          AfxUiText::FromPath(AfxProfileFile(GetProfileName())) +
+                          "\" cannot be used: " + AfxUiText::FromSystem(reason) +
+                          ".\n\nThe recent-file list and the other settings are neither read "
+                          "nor saved.",
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList.reset();
     if (nMaxMRU > 0) {
         m_pRecentFileList = std::make_unique<CRecentFileList>(
             static_cast<int>(std::min(nMaxMRU, kMaxRecentFiles)), kRecentFileSection,
             kRecentFileEntry, kRecentFileDisplayLength);
-        m_pRecentFileList->ReadList(GetProfileName());
+        if (ProfileUsable()) m_pRecentFileList->ReadList(GetProfileName());
     }
     const int pages = GetProfileInt(kSettingsSection, kPreviewPagesEntry, 0);
     m_nNumPreviewPages = pages == 1 || pages == 2 ? static_cast<UINT>(pages) : 0;
 }
 
 void CWinApp::SaveStdProfileSettings() {
+    if (!ProfileUsable()) return;
     if (m_pRecentFileList) m_pRecentFileList->WriteList(GetProfileName());
     if (m_nNumPreviewPages != 0) {
         WriteProfileInt(kSettingsSection, kPreviewPagesEntry, static_cast<int>(m_nNumPreviewPages));
@@ -129,14 +152,16 @@ void CWinApp::SaveStdProfileSettings() {
 }
 
 int CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
+    const std::unique_ptr<QSettings> settings = AfxOpenProfile(GetProfileName());
+    if (!settings) return nDefault;
     bool ok = false;
-    const int value =
-        AfxOpenProfile(GetProfileName())->value(ProfileKey(lpszSection, lpszEntry)).toInt(&ok);
+    const int value = settings->value(ProfileKey(lpszSection, lpszEntry)).toInt(&ok);
     return ok ? value : nDefault;
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
     std::unique_ptr<QSettings> settings = AfxOpenProfile(GetProfileName());
+    if (!settings) return FALSE;
     settings->setValue(ProfileKey(lpszSection, lpszEntry), nValue);
     settings->sync();
     return settings->status() == QSettings::NoError ? TRUE : FALSE;
@@ -198,10 +223,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        // Print in a hidden window, then end.
+        // Print in a hidden window, then end. A document that did not open
+        // (reported already) is a print that did not happen.
         m_nCmdShow = SW_HIDE;
         if (OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
             m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND);
+        } else {
+            ShellCommandFailed();
         }
         result = false;
         break;

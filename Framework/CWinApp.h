@@ -46,8 +46,14 @@ public:
     // exit code (that of ExitInstance).
     virtual int Run();
     // The exit step: writes the profile (recent files, PreviewPages) unless
-    // the command line asked to unregister. Returns the exit code, 0.
+    // the command line asked to unregister. Returns the exit code: 0, or 1
+    // when the command line's command failed (ShellCommandFailed).
     virtual int ExitInstance();
+    // Called when the command being carried out fails (a print of the
+    // command line whose job could not be made, reported already): the
+    // program then ends with status 1. Outside ProcessShellCommand a failed
+    // command is the user's to see and changes no exit status.
+    void ShellCommandFailed();
 
     // Three-dimensional dialog controls on old window systems: every Qt
     // style draws them already. Returns TRUE; start-up ignores the result.
@@ -57,9 +63,11 @@ public:
     // From now on the profile lives under lpszRegistryKey (see AfxProfile.h).
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     // Creates the recent-file list of nMaxMRU entries (none for 0), reads it
-    // and "PreviewPages" from the profile.
+    // and "PreviewPages" from the profile. A settings file Qt may not open
+    // (AfxCheckProfile: a FIFO, say) is reported once, and nothing is read.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
-    // Writes what LoadStdProfileSettings read.
+    // Writes what LoadStdProfileSettings read; nothing over a settings file
+    // that may not be opened (reported once).
     void SaveStdProfileSettings();
     int GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
@@ -125,6 +133,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Whether the profile's settings may be opened; reports the first refusal.
+    bool ProfileUsable();
+
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::string m_strExeName;
@@ -133,7 +144,9 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterChosen = false;
-    bool m_bUnregistered = false;  // the exit step writes nothing
+    bool m_bUnregistered = false;         // the exit step writes nothing
+    bool m_bShellCommandFailed = false;   // the exit status is 1
+    bool m_bProfileRefusalShown = false;  // the settings file's refusal was reported
     std::string m_strUnregisterError;
 
     friend int AfxWinMain(int argc, char* argv[]);

@@ -3,12 +3,13 @@
 # with its menus and accelerators, file dialogs, printing and print preview.
 target_sources(afx PRIVATE
   AfxFileDialog.h AfxFileDialog.cpp
+  AfxFileLayer.h AfxFileLayer.cpp
   AfxKeys.h AfxKeys.cpp
   AfxPath.h AfxPath.cpp
+  AfxPdfOutput.h AfxPdfOutput.cpp
   AfxPreviewPane.h AfxPreviewPane.cpp
   AfxPrinting.h AfxPrinting.cpp
   AfxProfile.h AfxProfile.cpp
-  AfxSaveFile.h AfxSaveFile.cpp
   AfxSignals.h AfxSignals.cpp
   CArchive.h CArchive.cpp
   CCommandLineInfo.h CCommandLineInfo.cpp
@@ -46,6 +47,12 @@ if(BUILD_TESTING)
     tests/RecentFileListTest.cpp
     tests/ShellCommandTest.cpp)
   add_dependencies(afx_app_tests afx_app_demo)
+  if(NOT WIN32)
+    # FIFOs, links and owners: the files the framework opens itself, judged
+    # by the file layer on what it found.
+    target_sources(afx_app_tests PRIVATE
+      tests/AfxFifo.h tests/AfxFifo.cpp tests/DocumentFileLayerTest.cpp)
+  endif()
   if(WIN32)
     # The registry profile and the flags that only Windows has.
     target_sources(afx_app_tests PRIVATE
@@ -54,7 +61,7 @@ if(BUILD_TESTING)
   target_compile_definitions(afx_app_tests PRIVATE
     AFX_APP_DEMO="$<TARGET_FILE:afx_app_demo>")
   target_link_libraries(afx_app_tests PRIVATE
-    afx_test_main afx afx_widget_shot Qt6::Test GTest::gtest project_warnings)
+    afx_test_main afx afx_widget_shot safe_file Qt6::Test GTest::gtest project_warnings)
   gtest_discover_tests(afx_app_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -207,6 +207,7 @@ public:
         facts.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         facts.regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         facts.permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         return {};
     }
 
@@ -341,6 +342,7 @@ public:
         facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                         GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
         facts.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
         return {};
     }
 
@@ -426,6 +428,7 @@ FileFacts FactsOf(const struct stat& info) {
     facts.owner = static_cast<std::uint64_t>(info.st_uid);
     facts.group = static_cast<std::uint64_t>(info.st_gid);
     facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+    facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return facts;
 }
 
@@ -1003,6 +1006,11 @@ bool IsTempFileName(const std::string& name, const std::string& target, long& pi
 
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops) {
+    return ReplaceFileContents(path, ranges, count, ops, ReplaceConfirm());
+}
+
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops, const ReplaceConfirm& confirm) {
     const RunningSave running;
     // 1. Resolve the path once: follow links to the file they name, each one
     // (and the file) first checked against the shared-folder rule.
@@ -1057,6 +1065,12 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
     }
     if (before.exists && !before.regular) {
         return FileStatus::Fail(where + ": it is not a regular file; nothing was saved");
+    }
+    // The question is about the file this save found and will replace (the
+    // identity check before the rename holds it to that file), not about
+    // whatever the name meant when the caller last looked.
+    if (confirm && !confirm(before)) {
+        return FileStatus::Declined(where + ": not replaced; nothing was saved");
     }
     return ReplaceThroughCopy(
         ops, folder, name, before, where,

@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -67,6 +68,7 @@ struct FileFacts {
     std::uint64_t owner = 0;   // user id; 0 where the system has none
     std::uint64_t group = 0;   // group id; 0 where the system has none
     unsigned permissions = 0;  // the mode's permission bits (07777)
+    std::uint64_t size = 0;    // bytes in it (a regular file's; 0 when it does not exist)
 };
 
 // The temporary file of one save. name is empty while the file has none
@@ -285,6 +287,18 @@ unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept);
 // the step that failed, and says what became of the file.
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops);
+
+// Called once the target's folder is open and the target has been looked at
+// (facts of what is there; exists false when nothing is), before anything is
+// written. Returning false ends the save with FileCode::kDeclined and writes
+// nothing. It may ask the user: whatever happens to the name meanwhile is
+// caught by the identity check before the rename.
+using ReplaceConfirm = std::function<bool(const FileFacts& target)>;
+
+// ReplaceFileContents as above, asking confirm (when it is set) about the
+// very file the save is going to replace.
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops, const ReplaceConfirm& confirm);
 
 // A file changed where it lies, as Defshift changes a header: opened once,
 // read from its start, then changed either by writing bytes over the same

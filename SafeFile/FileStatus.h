@@ -15,6 +15,8 @@ enum class FileCode {
                    // unsafe to write (someone else's link or file); nothing written
     kPartly,       // a write in place stopped part way and the old bytes could
                    // not be put back: the file may hold part of the new bytes
+    kDeclined,     // not attempted: the caller, shown what is at the target,
+                   // chose not to replace it; nothing written
     kFailed,       // failed; the old file (if any) is as it was
 };
 
@@ -27,6 +29,7 @@ struct FileStatus {
     bool missing() const { return code == FileCode::kMissing; }
     bool unconfirmed() const { return code == FileCode::kUnconfirmed; }
     bool refused() const { return code == FileCode::kRefused; }
+    bool declined() const { return code == FileCode::kDeclined; }
 
     static FileStatus Ok() { return {}; }
     static FileStatus Fail(std::string why) { return {FileCode::kFailed, std::move(why)}; }
@@ -36,6 +39,7 @@ struct FileStatus {
     }
     static FileStatus Refused(std::string why) { return {FileCode::kRefused, std::move(why)}; }
     static FileStatus Partly(std::string why) { return {FileCode::kPartly, std::move(why)}; }
+    static FileStatus Declined(std::string why) { return {FileCode::kDeclined, std::move(why)}; }
 };
 
 // "path: what: system reason" (errno's text), the form of a failure reason;

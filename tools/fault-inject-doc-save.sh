@@ -6,7 +6,9 @@
 #     document still modified, its path and title kept) and every file in the
 #     folder is as it was, byte for byte (a new name still absent), or
 #   - the save was reported done, the target holds the new bytes, the other
-#     files are as they were, and the new file's first sync worked;
+#     files are as they were, and the new file's first sync worked; when
+#     the folder's sync after the rename failed, the user was told the save
+#     may not be on the disk yet (and that sync is what failed);
 #   - or File Save found the file missing or read-only (a failed look at it
 #     says so) and asked for a name as Save As does (the driver cancels),
 #     and every file is as it was;
@@ -56,7 +58,7 @@ export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME"
 head -c 100000 /dev/zero | tr '\0' n > "$work/new"
 
-tried=0 held=0 leftovers=0 saved=0 refused=0 asked=0 missed=0 double=0 double_left=0
+tried=0 held=0 leftovers=0 saved=0 unconfirmed=0 refused=0 asked=0 missed=0 double=0 double_left=0
 failures=()
 misses=()
 
@@ -92,8 +94,18 @@ check() {
   extra=$(find "$folder" -mindepth 1 ! -name own.doc ! -name other.doc ! -name new.doc | wc -l)
   leftovers=$((leftovers + extra))
   case $status in
-    10)
-      saved=$((saved + 1))
+    10|14)
+      if [ "$status" = 14 ]; then
+        unconfirmed=$((unconfirmed + 1))
+        # Only the sync of the folder, after the rename, may leave the save
+        # unconfirmed: the last fsync of the save is the one that failed.
+        awk '/\.save-begins/ { inside = 1 } /\.save-ends/ { inside = 0 }
+             inside && /^[0-9]+ +fsync\(/ { last = $0 }
+             END { exit !(last ~ /INJECTED/) }' "$trace" ||
+          state="reported it may not be on disk, but the folder's sync did not fail"
+      else
+        saved=$((saved + 1))
+      fi
       cmp -s "$folder/$target" "$work/new" || state="reported saved, but $target does not hold the new bytes"
       # The first sync of the new file failed: its bytes may never reach
       # the disk, so it must not be called saved.
@@ -177,7 +189,8 @@ for entry in $scenarios; do
 done
 
 echo "Document save fault injection ($error): tried $tried, held $held, leftovers $leftovers"
-echo "  reported saved $saved, reported failed $refused, turned into Save As (file looked missing) $asked;"
+echo "  reported saved $saved, saved but maybe not on disk $unconfirmed, reported failed $refused,"
+echo "  turned into Save As (file looked missing) $asked;"
 echo "  faults that missed the save: $missed"
 [ "$double" = 0 ] ||
   echo "  replace and every unlink failing: $double tried, $double_left left their temporary copy" \

@@ -15,7 +15,6 @@
 #include "AfxModal.h"
 #include "AfxProfile.h"
 #include "AfxRes.h"
-#include "AfxSaveFile.h"
 #include "CArchive.h"
 #include "CSingleDocTemplate.h"
 
@@ -201,6 +200,5 @@ void ResetAppTestKit() {
     TestDoc::s_failStore = false;
     TestFrame::s_failPreCreate = false;
     TestFrame::s_failCreate = false;
-    AfxTest::SetSaveFileMaker({});
     qunsetenv("QUILLET_PDF_PRINTER");
 }

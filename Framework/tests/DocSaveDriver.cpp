@@ -30,6 +30,9 @@
 //       that dialog, and nothing was saved or said; path and title kept;
 //   13  anything else (a failure without a message, a message without the
 //       file's name, a name switched by a failed save, ...);
+//   14  the save was reported done, but with one message naming the target
+//       that says it may not be on the disk yet (its folder's sync after the
+//       rename failed): the document not modified, its path the target's;
 //    2  wrong arguments or a setup that failed.
 #include <QApplication>
 #include <QFileInfo>
@@ -49,6 +52,7 @@ constexpr int kSaved = 10;
 constexpr int kFailedAndSaid = 11;
 constexpr int kAskedForAName = 12;
 constexpr int kInconsistent = 13;
+constexpr int kSavedUnconfirmed = 14;
 
 int Inconsistent(const char* what) {
     std::fprintf(stderr, "afx_doc_save_driver: %s\n", what);
@@ -96,11 +100,16 @@ int Save(AppRun& run, const std::string& scenario, const std::string& folder) {
 
     const auto& shown = AfxTest::MessageBoxesShown();
     if (saved) {
-        if (!shown.empty()) return Inconsistent("a message after a save reported done");
         if (doc->IsModified()) return Inconsistent("still modified after a save reported done");
         if (doc->GetPathName().str() != target)
             return Inconsistent("saved, but not under its new path");
-        return kSaved;
+        if (shown.empty()) return kSaved;
+        if (shown.size() == 1 &&
+            shown[0].text.find("\"" + target + "\" was saved, but it may not be on the disk") !=
+                std::string::npos) {
+            return kSavedUnconfirmed;
+        }
+        return Inconsistent("a message after a save reported done that is not the warning");
     }
     const bool kept = doc->IsModified() && doc->GetPathName().str() == own && run.Title() == title;
     if (scenario == "save" && shown.empty() && AfxTest::FileDialogsShown().size() == 1) {

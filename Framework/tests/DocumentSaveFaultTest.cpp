@@ -1,10 +1,15 @@
-// Save and Save As with one step of the save failing: creating the temporary
-// file, each write, the sync, the replace; once (the steps after it work) or
-// for good (every step after it fails too). Whatever fails, the folder holds
-// exactly what it held before (the old file byte for byte, no new file, no
-// temporary file), the user is told which file could not be saved, the
-// document keeps its path, title and modified flag, and the save says it
-// failed.
+// Save and Save As with one call of the file layer failing: every call a
+// clean save makes (the link look, the folder, the looks at the file, the
+// listing, the temporary copy, its mode, write, sync, name and close, the
+// rename, the folder's sync), once (the calls after it work) or for good
+// (every call after it fails too, but the removes that throw the temporary
+// copy away: a leftover of a remove that failed is the next save's sweep's,
+// as the memo file's save tests show). Whatever fails, the folder holds exactly
+// what it held before (the old file byte for byte, no new file, no temporary
+// file), the user is told which file could not be saved, the document keeps
+// its path, title and modified flag, and the save says it failed. Only the
+// folder's sync after the rename, and a listing the sweep of leftovers
+// could do without, end otherwise: saved, and the user told so.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,105 +26,96 @@
 
 #include "AfxModal.h"
 #include "AfxRes.h"
-#include "AfxSaveFile.h"
 #include "AppTestKit.h"
+#include "AtomicFile.h"
 #include "CRecentFileList.h"
 
 namespace {
 
-enum class Step { Open, Write, Sync, Commit };
-
-const char* StepName(Step step) {
-    switch (step) {
-    case Step::Open:
-        return "open";
-    case Step::Write:
-        return "write";
-    case Step::Sync:
-        return "sync";
-    case Step::Commit:
-        return "commit";
-    }
-    return "?";
-}
-
-struct Fault {
-    Step step;
-    int nth;       // which call of that step fails (writes are counted)
-    bool forGood;  // every later step of any kind fails too
-};
-
-// Counts the steps of one save and says which of them fail.
-class Injector {
+// The real file system, with every call named and counted; the chosen call
+// (and with forGood every later one) fails as if the system had refused it,
+// without reaching the disk.
+class FaultyOps final : public ForwardingFileOps {
 public:
-    explicit Injector(std::optional<Fault> fault) : m_fault(fault) {}
-    bool Fails(Step step) {
-        if (!m_fault) return false;
-        const int n = ++m_calls[step];
-        const bool hit = step == m_fault->step && n == m_fault->nth;
-        if (hit) m_fired = true;
-        return hit || (m_fired && m_fault->forGood);
-    }
+    struct Fault {
+        std::size_t call;  // 0-based among all calls of the save
+        bool forGood;
+    };
+    explicit FaultyOps(std::optional<Fault> fault) : m_fault(fault) {}
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
     bool Fired() const { return m_fired; }
 
+    std::error_code ReadLink(const std::string& path, std::string& target) override {
+        return Step("read link", [&] { return ForwardingFileOps::ReadLink(path, target); });
+    }
+    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
+        return Step("open folder", [&] { return ForwardingFileOps::OpenFolderAt(path, folder); });
+    }
+    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
+                            FileFacts& facts) override {
+        return Step("inspect", [&] { return ForwardingFileOps::Inspect(folder, name, facts); });
+    }
+    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
+        return Step("list folder", [&] { return ForwardingFileOps::ListFolder(folder, names); });
+    }
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
+        return Step("create", [&] { return ForwardingFileOps::CreateTemp(folder, target, temp); });
+    }
+    std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
+        return Step("set permissions",
+                    [&] { return ForwardingFileOps::SetPermissions(handle, permissions); });
+    }
+    std::error_code SetOwner(FileHandle handle, std::uint64_t owner, std::uint64_t group) override {
+        return Step("set owner", [&] { return ForwardingFileOps::SetOwner(handle, owner, group); });
+    }
+    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
+        return Step("write", [&] { return ForwardingFileOps::Write(handle, ranges, count); });
+    }
+    std::error_code Sync(FileHandle handle) override {
+        return Step("sync", [&] { return ForwardingFileOps::Sync(handle); });
+    }
+    std::error_code NameTemp(const OpenFolder& folder, const std::string& target,
+                             TempFile& temp) override {
+        return Step("name", [&] { return ForwardingFileOps::NameTemp(folder, target, temp); });
+    }
+    std::error_code Close(FileHandle handle) override {
+        // A failed close still closes, as the real one does.
+        return Step(
+            "close", [&] { return ForwardingFileOps::Close(handle); }, true);
+    }
+    std::error_code Replace(const OpenFolder& folder, const std::string& from,
+                            const std::string& to) override {
+        return Step("replace", [&] { return ForwardingFileOps::Replace(folder, from, to); });
+    }
+    std::error_code SyncFolder(const OpenFolder& folder) override {
+        return Step("sync folder", [&] { return ForwardingFileOps::SyncFolder(folder); });
+    }
+    std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
+        return Step(
+            "remove", [&] { return ForwardingFileOps::Remove(folder, name); }, false, true);
+    }
+
 private:
+    // runsAnyway: the call takes effect even when it fails (a close);
+    // cleanUp: a failure for good spares it (a remove).
+    template <typename Call>
+    std::error_code Step(const char* name, Call call, bool runsAnyway = false,
+                         bool cleanUp = false) {
+        const std::size_t index = m_calls.size();
+        m_calls.emplace_back(name);
+        const bool fails =
+            m_fault && (index == m_fault->call || (m_fired && m_fault->forGood && !cleanUp));
+        if (!fails) return call();
+        m_fired = true;
+        if (runsAnyway) (void)call();
+        return std::make_error_code(std::errc::io_error);
+    }
+
     std::optional<Fault> m_fault;
-    std::map<Step, int> m_calls;
+    std::vector<std::string> m_calls;
     bool m_fired = false;
-};
-
-constexpr const char* kInjected = "injected failure";
-
-// The real save file, with the injector's failures in front of each step. A
-// failing step does not reach the real file, as if the system had refused
-// it; the real file then goes uncommitted and must clean up after itself.
-class FaultySaveFile : public AfxSaveFile {
-public:
-    // sequential: the device cannot tell its position or size, as Qt's file
-    // when the system would not describe the open temporary file.
-    FaultySaveFile(std::unique_ptr<AfxSaveFile> real, Injector& injector, bool sequential = false)
-        : m_real(std::move(real)),
-          m_device(*this),
-          m_injector(injector),
-          m_sequential(sequential) {}
-
-    bool Open() override {
-        if (m_injector.Fails(Step::Open) || !m_real->Open()) return false;
-        m_device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return true;
-    }
-    QIODevice* Device() override { return &m_device; }
-    bool Sync() override { return !m_injector.Fails(Step::Sync) && m_real->Sync(); }
-    bool Commit() override { return !m_injector.Fails(Step::Commit) && m_real->Commit(); }
-    QString ErrorString() const override {
-        return m_injector.Fired() ? QString(kInjected) : m_real->ErrorString();
-    }
-
-private:
-    // Hands each write to the real file's device, unless it is to fail.
-    class ForwardingDevice : public QIODevice {
-    public:
-        explicit ForwardingDevice(FaultySaveFile& owner) : m_owner(owner) {}
-        bool isSequential() const override { return m_owner.m_sequential; }
-
-    protected:
-        qint64 readData(char*, qint64) override { return -1; }
-        qint64 writeData(const char* data, qint64 len) override {
-            if (m_owner.m_injector.Fails(Step::Write)) {
-                setErrorString(kInjected);
-                return -1;
-            }
-            return m_owner.m_real->Device()->write(data, len);
-        }
-
-    private:
-        FaultySaveFile& m_owner;
-    };
-
-    std::unique_ptr<AfxSaveFile> m_real;
-    ForwardingDevice m_device;
-    Injector& m_injector;
-    bool m_sequential;
 };
 
 // How the document comes to its save.
@@ -137,19 +133,16 @@ const Scenario kScenarios[] = {
     {"Save As of an untitled document", true, true, "new.doc"},
 };
 
-// A payload of three writes (TestDoc writes 4 KiB at a time).
-constexpr int kWrites = 3;
+// How a save ends when the call named step fails.
+enum class Ends { Saved, Unconfirmed, Failed };
 
-std::vector<Fault> EveryFault() {
-    std::vector<Fault> faults;
-    for (bool forGood : {false, true}) {
-        faults.push_back({Step::Open, 1, forGood});
-        for (int n = 1; n <= kWrites; ++n)
-            faults.push_back({Step::Write, n, forGood});
-        faults.push_back({Step::Sync, 1, forGood});
-        faults.push_back({Step::Commit, 1, forGood});
-    }
-    return faults;
+Ends EndOf(const std::string& step, bool forGood) {
+    // The listing only serves the sweep of leftovers; a save goes on
+    // without it, unless every call after it fails too.
+    if (step == "list folder") return forGood ? Ends::Failed : Ends::Saved;
+    // The folder's sync comes after the rename: the bytes are in place.
+    if (step == "sync folder") return Ends::Unconfirmed;
+    return Ends::Failed;
 }
 
 class DocumentSaveFaultTest : public ::testing::Test {
@@ -157,7 +150,7 @@ protected:
     void SetUp() override {
         ResetAppTestKit();
         ASSERT_TRUE(m_dir.isValid());
-        TestDoc::s_payload.assign(4096 * (kWrites - 1) + 100, 'n');
+        TestDoc::s_payload.assign(4096 * 2 + 100, 'n');
     }
     void TearDown() override { ResetAppTestKit(); }
 
@@ -205,16 +198,19 @@ protected:
         AfxTest::ClearRecords();
     }
 
-    // The save, as File Save or File Save As runs it, with fault (or none);
-    // what the save answered.
-    BOOL Save(AppRun& run, const Scenario& scenario, std::optional<Fault> fault) {
-        m_injector = std::make_unique<Injector>(fault);
-        AfxTest::SetSaveFileMaker([this](const QString& path) -> std::unique_ptr<AfxSaveFile> {
-            return std::make_unique<FaultySaveFile>(AfxCreateSystemSaveFile(path), *m_injector);
-        });
-        if (!scenario.saveAs) return run.Doc()->DoFileSave();
-        AfxTest::AnswerNextFileDialog(Path(scenario.target));
-        return run.Doc()->DoSave(nullptr);
+    // The save, as File Save or File Save As runs it, through ops; what the
+    // save answered.
+    BOOL Save(AppRun& run, const Scenario& scenario, FileOps& ops) {
+        run.Doc()->UseFileOps(ops);
+        BOOL saved = FALSE;
+        if (scenario.saveAs) {
+            AfxTest::AnswerNextFileDialog(Path(scenario.target));
+            saved = run.Doc()->DoSave(nullptr);
+        } else {
+            saved = run.Doc()->DoFileSave();
+        }
+        run.Doc()->UseFileOps(SystemFileOps());
+        return saved;
     }
 
     static std::map<std::string, QByteArray> OldFiles() {
@@ -222,67 +218,90 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Injector> m_injector;
 };
 
-TEST_F(DocumentSaveFaultTest, EveryStepFailingOnceOrForGoodLeavesEverythingAsItWas) {
+TEST_F(DocumentSaveFaultTest, EveryCallFailingOnceOrForGoodLeavesEverythingAsItWas) {
     for (const Scenario& scenario : kScenarios) {
         AppRun run;
         const std::string target = Path(scenario.target);
+        std::map<std::string, QByteArray> saved = OldFiles();
+        saved[scenario.target] = QByteArray::fromStdString(TestDoc::s_payload);
+        std::vector<std::string> calls;
         {
             // Without a fault the same save goes through: the table's cases
             // fail because of the fault alone.
             SCOPED_TRACE(std::string(scenario.name) + ", no fault");
             Prepare(run, scenario);
-            EXPECT_TRUE(Save(run, scenario, std::nullopt));
-            std::map<std::string, QByteArray> expected = OldFiles();
-            expected[scenario.target] = QByteArray::fromStdString(TestDoc::s_payload);
-            EXPECT_EQ(Folder(), expected);
+            FaultyOps clean(std::nullopt);
+            EXPECT_TRUE(Save(run, scenario, clean));
+            calls = clean.Calls();
+            EXPECT_EQ(Folder(), saved);
             EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
             EXPECT_FALSE(run.Doc()->IsModified());
             EXPECT_EQ(QFileInfo(QString::fromStdString(run.Doc()->GetPathName().str())),
                       QFileInfo(QString::fromStdString(target)));
         }
-        for (const Fault& fault : EveryFault()) {
-            SCOPED_TRACE(std::string(scenario.name) + ", " + StepName(fault.step) + " #" +
-                         std::to_string(fault.nth) + (fault.forGood ? " for good" : " once"));
-            Prepare(run, scenario);
-            const std::string path = run.Doc()->GetPathName().str();
-            const QString title = run.Title();
-            const std::vector<std::string> recent = Recent(run);
+        ASSERT_GE(calls.size(), 10u) << "the save made too few calls to be the layer's replace";
+        for (bool forGood : {false, true}) {
+            for (std::size_t k = 0; k < calls.size(); ++k) {
+                SCOPED_TRACE(std::string(scenario.name) + ", call " + std::to_string(k) + " (" +
+                             calls[k] + ")" + (forGood ? " for good" : " once"));
+                Prepare(run, scenario);
+                const std::string path = run.Doc()->GetPathName().str();
+                const QString title = run.Title();
+                const std::vector<std::string> recent = Recent(run);
+                FaultyOps faulty(FaultyOps::Fault{k, forGood});
 
-            EXPECT_FALSE(Save(run, scenario, fault));
-            EXPECT_TRUE(m_injector->Fired());
-            // The old files byte for byte, the new name absent, nothing else.
-            EXPECT_EQ(Folder(), OldFiles());
-            // The file as the user named it: the document's own path for a
-            // Save, the name chosen for a Save As.
-            const std::string named = scenario.saveAs ? target : path;
-            EXPECT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-            for (const AfxTest::MessageBoxRecord& shown : AfxTest::MessageBoxesShown()) {
-                EXPECT_NE(shown.text.find("Could not save \"" + named + "\""), std::string::npos)
-                    << shown.text;
-                EXPECT_NE(shown.text.find("Injected failure."), std::string::npos) << shown.text;
+                const BOOL answer = Save(run, scenario, faulty);
+                EXPECT_TRUE(faulty.Fired());
+                const Ends ends = EndOf(calls[k], forGood);
+                const auto& shown = AfxTest::MessageBoxesShown();
+                // The file as the user named it: the document's own path for
+                // a Save, the name chosen for a Save As.
+                const std::string named = scenario.saveAs ? target : path;
+                if (ends == Ends::Failed) {
+                    EXPECT_FALSE(answer);
+                    // The old files byte for byte, the new name absent,
+                    // nothing else.
+                    EXPECT_EQ(Folder(), OldFiles());
+                    ASSERT_EQ(shown.size(), 1u);
+                    EXPECT_NE(shown[0].text.find("Could not save \"" + named + "\""),
+                              std::string::npos)
+                        << shown[0].text;
+                    EXPECT_NE(
+                        shown[0].text.find(std::make_error_code(std::errc::io_error).message()),
+                        std::string::npos)
+                        << shown[0].text;
+                    EXPECT_TRUE(run.Doc()->IsModified());
+                    EXPECT_EQ(run.Doc()->GetPathName().str(), path);
+                    EXPECT_EQ(run.Title(), title);
+                    EXPECT_EQ(Recent(run), recent);
+                    continue;
+                }
+                EXPECT_TRUE(answer);
+                EXPECT_EQ(Folder(), saved);
+                EXPECT_FALSE(run.Doc()->IsModified());
+                if (ends == Ends::Saved) {
+                    EXPECT_TRUE(shown.empty());
+                } else {
+                    ASSERT_EQ(shown.size(), 1u);
+                    EXPECT_NE(shown[0].text.find("\"" + named + "\" was saved, but it may not be"),
+                              std::string::npos)
+                        << shown[0].text;
+                }
             }
-            EXPECT_TRUE(run.Doc()->IsModified());
-            EXPECT_EQ(run.Doc()->GetPathName().str(), path);
-            EXPECT_EQ(run.Title(), title);
-            EXPECT_EQ(Recent(run), recent);
         }
     }
 }
 
-// A document that writes bytes is not taken for an empty one when the file
-// cannot say how much it holds (its position and size read 0): the save
-// goes through without asking whether to empty the old file.
-TEST_F(DocumentSaveFaultTest, AFileThatCannotTellItsSizeIsNotTakenForAnEmptyDocument) {
+// A document that writes bytes is never asked about emptying the file it
+// replaces, however much that file holds: the question is only for a save
+// that would leave the file empty.
+TEST_F(DocumentSaveFaultTest, ADocumentThatWritesBytesIsNotAskedAboutEmptying) {
     AppRun run;
     Prepare(run, kScenarios[0]);
-    Injector none(std::nullopt);
-    AfxTest::SetSaveFileMaker([&none](const QString& path) -> std::unique_ptr<AfxSaveFile> {
-        return std::make_unique<FaultySaveFile>(AfxCreateSystemSaveFile(path), none, true);
-    });
-    EXPECT_TRUE(run.Doc()->DoFileSave());
+    FaultyOps none(std::nullopt);
+    EXPECT_TRUE(Save(run, kScenarios[0], none));
     EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
     std::map<std::string, QByteArray> expected = OldFiles();
     expected["own.doc"] = QByteArray::fromStdString(TestDoc::s_payload);

@@ -1,6 +1,7 @@
 // What Quillet does with each kind of command line: in-process, where every
 // message and window can be seen, and as the real program run as a process.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "AfxModal.h"
@@ -23,6 +26,7 @@ namespace {
 // Placeholders in a case's arguments.
 constexpr const char* kDoc = "<doc>";          // an existing file, doc.txt
 constexpr const char* kMissing = "<missing>";  // a file that does not exist
+constexpr const char* kFifo = "<fifo>";        // a FIFO nobody writes to (POSIX)
 
 // Records every window shown while it exists.
 class ShowWatcher final : public QObject {
@@ -47,12 +51,13 @@ protected:
         ShellTest::SetUp();
         doc_ = MakeFile("doc.txt", "document bytes");
         missing_ = TestPath("missing.txt");
+        fifo_ = TestPath("pipe.txt");
         qputenv("QUILLET_PDF_PRINTER", pdf_.toLocal8Bit());
     }
     std::vector<std::string> Arguments(const std::vector<std::string>& pattern) const {
         std::vector<std::string> args;
         for (const std::string& a : pattern)
-            args.push_back(a == kDoc ? doc_ : a == kMissing ? missing_ : a);
+            args.push_back(a == kDoc ? doc_ : a == kMissing ? missing_ : a == kFifo ? fifo_ : a);
         return args;
     }
     // A profile as an earlier run leaves it.
@@ -63,6 +68,7 @@ protected:
     }
     std::string doc_;
     std::string missing_;
+    std::string fifo_;
 };
 
 // ---- In-process ------------------------------------------------------------------
@@ -181,6 +187,7 @@ struct ProcessCase {
     int pages;               // printed to the PDF printer
     const char* recentFile;  // File1 afterwards (kDoc or null: none); ignored after unregistering
     bool profileKept;        // false: the profile is gone after the run
+    int status = 0;          // the exit status
 };
 
 void PrintTo(const ProcessCase& c, std::ostream* out) {
@@ -222,7 +229,12 @@ protected:
 TEST_P(Program, EndsAsTheCommandLineSays) {
     const ProcessCase& c = GetParam();
     WriteEarlierProfile();
-    EXPECT_EQ(Run(Arguments(c.args)), 0) << stderr_;
+#ifndef _WIN32
+    // A FIFO nobody writes to: a program that waited on it would be killed
+    // at the deadline (-1000) and fail.
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+#endif
+    EXPECT_EQ(Run(Arguments(c.args)), c.status) << stderr_;
     EXPECT_EQ(PdfPageCount(pdf_), c.pages);
     EXPECT_EQ(QFileInfo::exists(ProfileFile()), c.profileKept);
     if (c.profileKept) {
@@ -245,17 +257,61 @@ INSTANTIATE_TEST_SUITE_P(
                     kDoc,
                     true},
         ProcessCase{"Unregister", {"-Unregister"}, true, 0, nullptr, false},
+
         ProcessCase{
             "UnregserverEmbedded", {"-Unregserver", "-Embedding"}, false, 0, nullptr, false}),
     CaseName<ProcessCase>);
 
 #ifndef _WIN32
+// A document that is a FIFO nobody writes to is reported (the message box
+// ends the run), never waited on; printing it prints nothing and ends with
+// status 1.
+INSTANTIATE_TEST_SUITE_P(
+    ShellFifo, Program,
+    ::testing::Values(ProcessCase{"FifoDocument", {kFifo}, true, 0, nullptr, true},
+                      ProcessCase{"PrintAFifoDocument", {"-p", kFifo}, true, 0, nullptr, true, 1}),
+    CaseName<ProcessCase>);
+#endif
+
+#ifndef _WIN32
+// A settings file that is a FIFO nobody writes to: the program says so (the
+// message box ends quillet_exit_after_show's wait for a window) and goes
+// on, never waiting on it: the document prints, and the exit step leaves
+// the FIFO alone. A program that waited would be killed at the deadline.
+TEST_F(ShellCommandLineTest, AFifoSettingsFileIsReportedAndTheProgramGoesOn) {
+    RemoveProfile();
+    const std::string file = AfxProfileFile(Profile());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(file)).path()));
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE),
+                  {"-p", QString::fromStdString(doc_)});
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    struct stat info {};
+    const bool stillAFifo = lstat(file.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    unlink(file.c_str());
+    ASSERT_TRUE(ended) << "waited on the settings file";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(PdfPageCount(pdf_), 1);
+    EXPECT_TRUE(stillAFifo);
+}
+
 // Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which
 // ends a process that has not set it aside, and leaves its files half
 // written. The program ignores it, so the write fails like one on a full
-// disk and takes the normal failure path. The child starts with the
-// signal's default handling, whatever the test runner's is, and a limit of
-// 16 bytes; printing writes a PDF file far larger than that.
+// disk and takes the normal failure path: the PDF is not put in place, the
+// user is told (the program runs as quillet_exit_after_show, which ends
+// once that message shows) and the print ends with status 1. The child
+// starts with the signal's default handling, whatever the test runner's
+// is, and a limit of 16 bytes; printing writes a PDF file far larger than that.
 TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -268,10 +324,13 @@ TEST_F(ShellCommandLineTest, AFileSizeLimitDoesNotKillTheProgram) {
         limit.rlim_cur = 16;
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    process.start(QStringLiteral(QUILLET_EXE), {"-p", QString::fromStdString(doc_)});
+    process.start(QStringLiteral(QUILLET_EXIT_AFTER_SHOW_EXE),
+                  {"-p", QString::fromStdString(doc_)});
     ASSERT_TRUE(process.waitForFinished(60000)) << "did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
         << "ended by a signal: " << process.exitCode();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf_));
 }
 #endif
 

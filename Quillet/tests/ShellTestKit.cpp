@@ -129,7 +129,7 @@ AfxProfileName ShellTest::Profile() {
 }
 
 QString ShellTest::ProfileFile() {
-    return AfxOpenProfile(Profile())->fileName();
+    return QString::fromStdString(AfxProfileFile(Profile()));
 }
 
 void ShellTest::RemoveProfile() {
