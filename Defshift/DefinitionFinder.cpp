@@ -2,21 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace defshift {
 namespace {
 
-// Large reads keep the system-call count low on big headers; most lines are
-// passed over with one memchr().
+// Large reads keep the system-call count low on big headers. Lines that do
+// not matter are passed over by searching the buffer for a line feed followed
+// by "#define NAME", the only place a definition can start; only there is the
+// line looked at.
 constexpr std::size_t kReadSize = std::size_t{128} * 1024;
 
 // Where the scan of the current line stands.
 enum class State {
     kCompare,   // comparing the line's first bytes with "#define NAME"
     kBoundary,  // all of "#define NAME" matched; the next byte decides
-    kSkip,      // not a match: passing over the rest of the line
+    kSkip,      // not a match: searching for the next line that starts with it
     kCollect,   // a match: keeping the line up to its line feed
 };
 
@@ -53,6 +56,10 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
     pattern.append(name);
     if (pattern.find('\n') != std::string::npos) return {};
 
+    // A definition after the first line follows a line feed.
+    const std::string needle = "\n" + pattern;
+    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+
     // Left uninitialised: every byte used is read into it first.
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     State state = State::kCompare;
@@ -73,14 +80,29 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
         while (pos < got) {
             switch (state) {
             case State::kSkip: {
-                const void* lf = std::memchr(data + pos, '\n', got - pos);
-                if (lf == nullptr) {
-                    pos = got;
-                    break;
+                // The next place the pattern starts a line, or else the last
+                // line feed so near the end that a pattern split between
+                // this read and the next may follow it. The line feeds passed
+                // over are counted for the messages.
+                const char* const from = data + pos;
+                const char* const end = data + got;
+                const char* at = std::search(from, end, searcher);
+                if (at == end) {
+                    const char* const tail =
+                        end - std::min<std::size_t>(needle.size() - 1, got - pos);
+                    at = std::find(std::make_reverse_iterator(end),
+                                   std::make_reverse_iterator(tail), '\n')
+                             .base();
+                    if (at == tail) {
+                        lineNumber += static_cast<std::uint64_t>(std::count(from, end, '\n'));
+                        pos = got;
+                        break;
+                    }
+                    --at;
                 }
-                pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+                lineNumber += static_cast<std::uint64_t>(std::count(from, at + 1, '\n'));
+                pos = static_cast<std::size_t>(at - data) + 1;
                 lineStart = offset + pos;
-                ++lineNumber;
                 matched = 0;
                 state = State::kCompare;
                 break;
