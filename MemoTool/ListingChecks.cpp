@@ -22,13 +22,6 @@ bool ParseWhole(std::string_view field, long long low, long long high, long long
     return error == std::errc{} && ptr == end && value >= low && value <= high;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The checks every memo gets whatever the format: its length, its NUL-free
 // bytes and the table's capacity.
 bool CheckMemo(const ListedMemo& memo, std::size_t index, ListingFault& fault) {

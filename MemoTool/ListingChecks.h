@@ -6,6 +6,7 @@
 
 #include "ListingParser.h"
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -29,8 +30,23 @@ std::string Quoted(std::string_view field);
 // it, from low to high: true with value.
 bool ParseWhole(std::string_view field, long long low, long long high, long long& value);
 
+// For each byte, its value as a hexadecimal digit (either case), or -1.
+inline constexpr auto kHexValueOf = [] {
+    std::array<signed char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[static_cast<std::size_t>(b)] =
+            static_cast<signed char>(b >= '0' && b <= '9'   ? b - '0'
+                                     : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                                     : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                                            : -1);
+    }
+    return table;
+}();
+
 // The value of one hexadecimal digit (either case), or -1.
-int HexValue(char c);
+inline int HexValue(char c) {
+    return kHexValueOf[static_cast<unsigned char>(c)];
+}
 
 // The checks every memo gets whatever the format: its length, its NUL-free
 // bytes and the table's capacity (index is the memo's place, from 0). False

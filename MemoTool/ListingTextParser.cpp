@@ -133,7 +133,7 @@ bool ParseTextLine(std::string_view line, std::size_t lineNumber, ListedMemo& me
 
 bool Unescape(std::string_view field, std::string& bytes, std::string& why) {
     // Never longer than the field: sized once, written through a pointer,
-    // cut back at the end. The runs between backslashes are copied whole.
+    // cut back at the end.
     bytes.resize(field.size());
     char* const first = bytes.data();
     char* to = first;
@@ -141,21 +141,21 @@ bool Unescape(std::string_view field, std::string& bytes, std::string& why) {
     const std::size_t size = field.size();
     std::size_t i = 0;
     while (i < size) {
-        const void* found = std::memchr(data + i, '\\', size - i);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+        // The run up to the next backslash, each byte checked to be ASCII
+        // on the way (one test for the whole run).
         unsigned char high = 0;
-        for (std::size_t k = i; k < end; ++k)
-            high |= static_cast<unsigned char>(data[k]);
+        const std::size_t start = i;
+        while (i < size && data[i] != '\\') {
+            high |= static_cast<unsigned char>(data[i]);
+            *to++ = data[i++];
+        }
         if (high >= 0x80) {
-            while (static_cast<unsigned char>(data[i]) < 0x80)
-                ++i;
-            why = NotAscii(field, i);
+            std::size_t at = start;
+            while (static_cast<unsigned char>(data[at]) < 0x80)
+                ++at;
+            why = NotAscii(field, at);
             return false;
         }
-        std::memcpy(to, data + i, end - i);
-        to += end - i;
-        i = end;
         if (i == size) break;
         if (++i == size) {
             why = "the line ends in a lone backslash (write \\\\ for one)";
