@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -22,6 +21,37 @@ enum class State {
     kSkip,      // not a match: searching for the next line that starts with it
     kCollect,   // a match: keeping the line up to its line feed
 };
+
+// Where needle first occurs in [from, end), or end. memmem where the C
+// library has it; MinGW's has not, and there the standard library searches.
+const char* Find(const char* from, const char* end, std::string_view needle) {
+#ifdef _WIN32
+    const char* at = std::search(from, end, needle.begin(), needle.end());
+#else
+    const void* found =
+        memmem(from, static_cast<std::size_t>(end - from), needle.data(), needle.size());
+    const char* at = found ? static_cast<const char*>(found) : end;
+#endif
+    return at;
+}
+
+// The line feeds in [from, end). Counted in blocks of a fixed size, which
+// the compiler turns into vector compares: std::count's byte-by-byte loop
+// cost the search seven instructions a byte, eight times the search itself.
+std::uint64_t CountLineFeeds(const char* from, const char* end) {
+    constexpr std::size_t kBlock = 64;  // at most 64 a block: fits a byte
+    std::uint64_t count = 0;
+    while (static_cast<std::size_t>(end - from) >= kBlock) {
+        unsigned char block = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            block = static_cast<unsigned char>(block + (from[k] == '\n'));
+        count += block;
+        from += kBlock;
+    }
+    for (; from < end; ++from)
+        count += *from == '\n' ? 1 : 0;
+    return count;
+}
 
 // A matched line (with its line feed, if any) as a definition.
 Definition TakeLine(std::string line, std::uint64_t lineStart) {
@@ -58,7 +88,6 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
 
     // A definition after the first line follows a line feed.
     const std::string needle = "\n" + pattern;
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
 
     // Left uninitialised: every byte used is read into it first.
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
@@ -86,7 +115,7 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
                 // over are counted for the messages.
                 const char* const from = data + pos;
                 const char* const end = data + got;
-                const char* at = std::search(from, end, searcher);
+                const char* at = Find(from, end, needle);
                 if (at == end) {
                     const char* const tail =
                         end - std::min<std::size_t>(needle.size() - 1, got - pos);
@@ -94,13 +123,13 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
                                    std::make_reverse_iterator(tail), '\n')
                              .base();
                     if (at == tail) {
-                        lineNumber += static_cast<std::uint64_t>(std::count(from, end, '\n'));
+                        lineNumber += CountLineFeeds(from, end);
                         pos = got;
                         break;
                     }
                     --at;
                 }
-                lineNumber += static_cast<std::uint64_t>(std::count(from, at + 1, '\n'));
+                lineNumber += CountLineFeeds(from, at + 1);
                 pos = static_cast<std::size_t>(at - data) + 1;
                 lineStart = offset + pos;
                 matched = 0;
