@@ -69,7 +69,10 @@ bool NamesTheSystemDialogFace(const QString& family) {
 // only for the font to be replaced. The font is then made once, as it stays.
 QFont DialogFont(const char* name, int pointSize) {
     const QString family = QString::fromLatin1(name ? name : "");
-    const bool present = !family.isEmpty() && QFontDatabase::hasFamily(family);
+    // The list as it is, not hasFamily(), which first runs the name through
+    // fontconfig's substitution rules to resolve an alias.
+    const bool present =
+        !family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 #ifdef _WIN32
     if (!present || NamesTheSystemDialogFace(family)) {
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
