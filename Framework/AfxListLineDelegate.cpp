@@ -20,14 +20,6 @@ QTextLine LayOut(QTextLayout& layout, const QTextOption& option) {
     return line;
 }
 
-// Draws the laid-out line in rect, at its left and centred as drawText
-// centres a line.
-void DrawLine(QPainter* painter, const QTextLayout& layout, const QTextLine& line,
-              const QRectF& rect) {
-    const qreal top = rect.top() + (rect.height() - line.height()) / 2;
-    layout.draw(painter, QPointF(rect.left(), top));
-}
-
 }  // namespace
 
 AfxListLineDelegate::AfxListLineDelegate(qreal tabStop, QObject* parent)
@@ -46,7 +38,9 @@ void AfxListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    opt.text = text;
+    // Asked without the text: the style would lay the text out only to
+    // measure it, and a row without an icon or check box gives the text the
+    // whole row inside the margins either way.
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const QPalette::ColorGroup group =
         (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -63,22 +57,28 @@ void AfxListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(
         opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(textRect);
-    // Laid out as it is drawn (font, tab stops), so a cut falls where the
-    // drawn line would run out.
-    QTextLayout whole(text, opt.font, painter->device());
-    const QTextLine line = LayOut(whole, m_option);
-    if (!line.isValid() || line.naturalTextWidth() <= width) {
-        if (line.isValid()) DrawLine(painter, whole, line, textRect);
-    } else {
-        const QString dots = QStringLiteral("...");
-        const qreal room =
-            width - QFontMetricsF(opt.font, painter->device()).horizontalAdvance(dots);
-        int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
-        while (cut > 0 && line.cursorToX(cut) > room)
-            cut = whole.previousCursorPosition(cut);
-        QTextLayout shown(text.left(cut) + dots, opt.font, painter->device());
-        const QTextLine shownLine = LayOut(shown, m_option);
-        if (shownLine.isValid()) DrawLine(painter, shown, shownLine, textRect);
+    // Laid out once, as it is drawn (font, tab stops), so a cut falls where
+    // the drawn line would run out. A line cut short is that same layout
+    // drawn up to the cut, with the dots drawn after it.
+    QTextLayout layout(text, opt.font, painter->device());
+    const QTextLine line = LayOut(layout, m_option);
+    if (line.isValid()) {
+        const qreal top = textRect.top() + (textRect.height() - line.height()) / 2;
+        if (line.naturalTextWidth() <= width) {
+            layout.draw(painter, QPointF(textRect.left(), top));
+        } else {
+            const QString dots = QStringLiteral("...");
+            const qreal room =
+                width - QFontMetricsF(opt.font, painter->device()).horizontalAdvance(dots);
+            int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+            while (cut > 0 && line.cursorToX(cut) > room)
+                cut = layout.previousCursorPosition(cut);
+            const qreal end = cut > 0 ? line.cursorToX(cut) : 0;
+            painter->setClipRect(QRectF(textRect.left(), textRect.top(), end, textRect.height()));
+            layout.draw(painter, QPointF(textRect.left(), top));
+            painter->setClipRect(textRect);
+            painter->drawText(QPointF(textRect.left() + end, top + line.ascent()), dots);
+        }
     }
     painter->restore();
 }
