@@ -8,17 +8,50 @@
 namespace defshift {
 namespace {
 
-// Large reads keep the system-call count low on big headers; most lines are
-// passed over with one memchr().
+// Large reads keep the system-call count low on big headers. Lines that do
+// not matter are passed over by searching the buffer for a line feed followed
+// by "#define NAME", the only place a definition can start; only there is the
+// line looked at.
 constexpr std::size_t kReadSize = std::size_t{128} * 1024;
 
 // Where the scan of the current line stands.
 enum class State {
     kCompare,   // comparing the line's first bytes with "#define NAME"
     kBoundary,  // all of "#define NAME" matched; the next byte decides
-    kSkip,      // not a match: passing over the rest of the line
+    kSkip,      // not a match: searching for the next line that starts with it
     kCollect,   // a match: keeping the line up to its line feed
 };
+
+// Where needle first occurs in [from, end), or end. memmem where the C
+// library has it; MinGW's has not, and there the standard library searches.
+const char* Find(const char* from, const char* end, std::string_view needle) {
+#ifdef _WIN32
+    const char* at = std::search(from, end, needle.begin(), needle.end());
+#else
+    const void* found =
+        memmem(from, static_cast<std::size_t>(end - from), needle.data(), needle.size());
+    const char* at = found ? static_cast<const char*>(found) : end;
+#endif
+    return at;
+}
+
+// The line feeds in [from, end). Counted in blocks of a fixed size, which
+// the compiler turns into vector compares: std::count's byte-by-byte loop
+// cost the search seven instructions a byte, eight times the search itself.
+std::uint64_t CountLineFeeds(const char* from, const char* end) {
+    constexpr std::size_t kBlock = 64;  // at most 64 a block: fits a byte
+    std::uint64_t count = 0;
+    while (static_cast<std::size_t>(end - from) >= kBlock) {
+        unsigned char block = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            block = static_cast<unsigned char>(block + (from[k] == '\n'));
+        count += block;
+        from += kBlock;
+    }
+    for (; from < end; ++from)
+        count += *from == '\n' ? 1 : 0;
+    return count;
+}
 
 // A matched line (with its line feed, if any) as a definition.
 Definition TakeLine(std::string line, std::uint64_t lineStart) {
@@ -53,6 +86,9 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
     pattern.append(name);
     if (pattern.find('\n') != std::string::npos) return {};
 
+    // A definition after the first line follows a line feed.
+    const std::string needle = "\n" + pattern;
+
     // Left uninitialised: every byte used is read into it first.
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     State state = State::kCompare;
@@ -73,14 +109,29 @@ FoundConstant FindConstant(ByteSource& source, std::string_view name) {
         while (pos < got) {
             switch (state) {
             case State::kSkip: {
-                const void* lf = std::memchr(data + pos, '\n', got - pos);
-                if (lf == nullptr) {
-                    pos = got;
-                    break;
+                // The next place the pattern starts a line, or else the last
+                // line feed so near the end that a pattern split between
+                // this read and the next may follow it. The line feeds passed
+                // over are counted for the messages.
+                const char* const from = data + pos;
+                const char* const end = data + got;
+                const char* at = Find(from, end, needle);
+                if (at == end) {
+                    const char* const tail =
+                        end - std::min<std::size_t>(needle.size() - 1, got - pos);
+                    at = std::find(std::make_reverse_iterator(end),
+                                   std::make_reverse_iterator(tail), '\n')
+                             .base();
+                    if (at == tail) {
+                        lineNumber += CountLineFeeds(from, end);
+                        pos = got;
+                        break;
+                    }
+                    --at;
                 }
-                pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+                lineNumber += CountLineFeeds(from, at + 1);
+                pos = static_cast<std::size_t>(at - data) + 1;
                 lineStart = offset + pos;
-                ++lineNumber;
                 matched = 0;
                 state = State::kCompare;
                 break;

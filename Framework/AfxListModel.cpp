@@ -44,6 +44,22 @@ void AfxListModel::Insert(int row, std::string_view bytes) {
     endInsertRows();
 }
 
+void AfxListModel::Append(const std::vector<std::string_view>& lines) {
+    std::size_t size = m_bytes.size();
+    for (const std::string_view line : lines)
+        size += line.size();
+    m_bytes.reserve(size);
+    m_starts.reserve(m_starts.size() + lines.size());
+    for (const std::string_view line : lines) {
+        m_bytes.append(line);
+        m_starts.push_back(m_bytes.size());
+    }
+    if (!lines.empty() && !m_posted) {
+        m_posted = true;
+        QCoreApplication::postEvent(this, new QEvent(kAnnounceEvent));
+    }
+}
+
 void AfxListModel::Remove(int row) {
     AnnouncePending();
     beginRemoveRows(QModelIndex(), row, row);

@@ -41,6 +41,9 @@ public:
     // Inserts a copy of bytes before row (0 <= row <= Count(); Count()
     // appends, and the views hear of it with the batch).
     void Insert(int row, std::string_view bytes);
+    // Appends a copy of each of lines, in order, in one change (the views
+    // hear of them with the batch). The views are borrowed for the call.
+    void Append(const std::vector<std::string_view>& lines);
     // Removes line row (0 <= row < Count()).
     void Remove(int row);
     // Removes every line.

@@ -91,6 +91,16 @@ int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
     return nIndex;
 }
 
+int CListBox::AddStrings(const std::vector<std::string_view>& lines) {
+    AfxListBox* list = List();
+    if (list == nullptr) return LB_ERR;
+    // Appended lines wait to be announced with the others, as InsertString's
+    // at the end do: nothing reaches the widget now.
+    const int first = list->Lines().Count();
+    list->Lines().Append(lines);
+    return first;
+}
+
 int CListBox::DeleteString(UINT nIndex) {
     AfxListBox* list = List();
     const int index = nIndex > static_cast<UINT>(INT32_MAX) ? -1 : static_cast<int>(nIndex);

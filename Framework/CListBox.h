@@ -18,6 +18,9 @@
 // false, DDX_Control or GetDlgItem); it never deletes the control.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include <QPointer>
 
 #include <functional>
@@ -48,6 +51,10 @@ public:
     // down and nothing is ever re-sorted. Returns the index, or LB_ERR when
     // nIndex is past the end.
     int InsertString(int nIndex, LPCTSTR lpszItem);
+    // Appends lines at the end in one change, as a list filled at once is;
+    // their views are borrowed for the call. Returns the index of the first,
+    // or LB_ERR when the control has no window.
+    int AddStrings(const std::vector<std::string_view>& lines);
     // Removes line nIndex; later lines move up. Returns the lines left, or
     // LB_ERR when there is no such line.
     int DeleteString(UINT nIndex);

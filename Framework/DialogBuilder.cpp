@@ -3,26 +3,22 @@
 #include <algorithm>
 #include <vector>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QValidator>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include "AfxListModel.h"
 #include "AfxListBox.h"
+#include "AfxListLineDelegate.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
@@ -66,95 +62,30 @@ bool NamesTheSystemDialogFace(const QString& family) {
 // the old dialog face names and for a family Windows does not know, which
 // would otherwise fall to whatever face GDI lists first, often a serif or a
 // fixed one. Elsewhere the fontconfig sans-serif stands in.
+//
+// Whether the family is there is asked of the font database's list of
+// families, which Qt reads once anyway: resolving a font of a family the
+// system lacks (QFontInfo) would start fontconfig's search for a fallback,
+// only for the font to be replaced. The font is then made once, as it stays.
 QFont DialogFont(const char* name, int pointSize) {
     const QString family = QString::fromLatin1(name ? name : "");
-    QFont font(family, pointSize);
+    // The list as it is, not hasFamily(), which first runs the name through
+    // fontconfig's substitution rules to resolve an alias.
+    const bool present =
+        !family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 #ifdef _WIN32
-    if (family.isEmpty() || NamesTheSystemDialogFace(family) ||
-        QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (!present || NamesTheSystemDialogFace(family)) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSize(pointSize);
+        return font;
     }
+    return QFont(family, pointSize);
 #else
-    if (family.isEmpty() || QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
-        font = QFont(QStringLiteral("sans-serif"), pointSize);
-        font.setStyleHint(QFont::SansSerif);
-    }
-#endif
+    QFont font(present ? family : QStringLiteral("sans-serif"), pointSize);
+    if (!present) font.setStyleHint(QFont::SansSerif);
     return font;
+#endif
 }
-
-// text as a line of at most width shows it: the whole of it when it fits,
-// else as much as fits followed by "...". Laid out as the line is drawn
-// (font, tab stops), so the cut is where the drawn line would run out.
-QString FitLine(const QString& text, const QFont& font, const QTextOption& option, qreal width) {
-    QTextLayout layout(text, font);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) return text;
-    line.setLineWidth(width);  // no wrapping: the whole text stays on the line
-    if (line.naturalTextWidth() <= width) {
-        layout.endLayout();
-        return text;
-    }
-    const QString dots = QStringLiteral("...");
-    const qreal room = width - QFontMetricsF(font).horizontalAdvance(dots);
-    int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
-    while (cut > 0 && line.cursorToX(cut) > room)
-        cut = layout.previousCursorPosition(cut);
-    layout.endLayout();
-    return text.left(cut) + dots;
-}
-
-// Draws a list line on one row, its tab characters at fixed stops (in a list
-// with tab stops; tabStop 0 keeps Qt's). A line wider than the list is cut
-// so that it ends in "..." inside the list: a list box does not scroll
-// sideways, and a line whose end ran out under the scroll bar would look
-// whole. Only the lines painted are measured, so filling a long list costs
-// no text layout per line.
-class ListLineDelegate : public QStyledItemDelegate {
-public:
-    ListLineDelegate(qreal tabStop, QObject* parent)
-        : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-
-        opt.text = text;
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        const QPalette::ColorGroup group =
-            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        const bool selected = (opt.state & QStyle::State_Selected) != 0;
-        QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
-        layout.setWrapMode(QTextOption::NoWrap);
-        if (m_tabStop > 0) layout.setTabStopDistance(m_tabStop);
-        // Up to the right edge of what the list shows, not of the row: a row
-        // may run on past the viewport, under the vertical scroll bar.
-        int right = textRect.right();
-        if (const auto* view = qobject_cast<const QAbstractScrollArea*>(widget)) {
-            right = std::min(right, view->viewport()->rect().right());
-        }
-        const qreal width = std::max(0, right + 1 - textRect.left());
-        painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(
-            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setClipRect(textRect);
-        painter->drawText(QRectF(textRect), FitLine(text, opt.font, layout, width), layout);
-        painter->restore();
-    }
-
-private:
-    qreal m_tabStop;
-};
 
 // The keys of a multi-line editor inside a dialog or form, as on the
 // original platform: Tab moves to the next control (Qt does that once the
@@ -282,7 +213,7 @@ QWidget* MakeListBox(const DlgItemTemplate& item, QWidget* host, const DialogBui
     list->setWordWrap(false);
     if (!(item.style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
     list->setFocusPolicy(FocusFor(item.style));
-    list->setItemDelegate(new ListLineDelegate(
+    list->setItemDelegate(new AfxListLineDelegate(
         (item.style & LBS_USETABSTOPS) ? builder.MapX(kTabStopUnits) : 0, list));
     if (item.style & LBS_NOTIFY) {
         // CListBox blocks this widget's signals while the program changes the

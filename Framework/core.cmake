@@ -15,6 +15,7 @@ target_sources(afx PRIVATE
   CEdit.h CEdit.cpp
   AfxListModel.h AfxListModel.cpp
   AfxListBox.h AfxListBox.cpp
+  AfxListLineDelegate.h AfxListLineDelegate.cpp
   CListBox.h CListBox.cpp
   DialogBuilder.h DialogBuilder.cpp)
 

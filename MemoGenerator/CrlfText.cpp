@@ -2,7 +2,9 @@
 
 #include "GuardedOpen.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 // ---------------------------------------------------------------- CrlfReader
@@ -109,15 +111,27 @@ bool CrlfWriter::Write(std::string_view text) {
     if (file_ == nullptr || !failure_.empty()) {
         return false;
     }
-    for (const char c : text) {
-        // Room for the two bytes of a line end.
-        if (pending_.size() - used_ < 2 && !Drain()) {
-            return false;
+    // The runs between line feeds are copied whole; each line feed becomes
+    // CR LF.
+    while (!text.empty()) {
+        const void* feed = std::memchr(text.data(), '\n', text.size());
+        const std::size_t run =
+            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data())
+                 : text.size();
+        const std::size_t n = std::min(run, pending_.size() - used_);
+        std::memcpy(pending_.data() + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+        if (n < run || (feed && pending_.size() - used_ < 2)) {
+            // The buffer is full: hand it over and go on with the rest.
+            if (!Drain()) return false;
+            continue;
         }
-        if (c == '\n') {
+        if (feed) {
             pending_[used_++] = '\r';
+            pending_[used_++] = '\n';
+            text.remove_prefix(1);
         }
-        pending_[used_++] = c;
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include "PathNames.h"
 #include "MemoToolExitStatus.h"
 #include "ListingParser.h"
+#include "ListingReadLimit.h"
+#include "ListingUtf16.h"
 #include "MemoStore.h"
 
 #include <cerrno>
@@ -26,7 +28,8 @@ int CloseUnlessStdin(std::FILE* file) {
 
 // The whole file at path ("-" for standard input); false with reason (naming
 // the path) when it cannot be read. Reading stops at the first sign that it
-// is no listing (ListingReadLimit); then badListing is set as well.
+// is no listing (ListingReadLimit); then badListing is set as well. A
+// listing saved as UTF-16 is read as the UTF-8 of the same characters.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
                    bool& badListing) {
     badListing = false;
@@ -47,16 +50,27 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     // A listing's bytes as they are: CR LF stays two bytes.
     if (path == "-") UseBinaryMode(stdin);
     try {
+        ListingUtf16 decoder;
         ListingReadLimit limit;
+        auto take = [&](std::string_view text) {
+            if (!limit.Feed(text, reason)) return false;
+            bytes.append(text);
+            return true;
+        };
         char block[1 << 16];
         std::size_t got = 0;
+        std::string_view text;
         while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-            if (!limit.Feed(std::string_view(block, got), reason)) {
+            if (!decoder.Decode(std::string_view(block, got), text, reason) || !take(text)) {
                 reason.insert(0, path + ": ");
                 badListing = true;
                 return false;
             }
-            bytes.append(block, got);
+        }
+        if (!std::ferror(file.get()) && (!decoder.Finish(text, reason) || !take(text))) {
+            reason.insert(0, path + ": ");
+            badListing = true;
+            return false;
         }
     } catch (const std::bad_alloc&) {
         reason = path + ": not enough memory to read the listing";

@@ -3,7 +3,10 @@
 //
 // The format is told from the first character: '{' or '[' (after white space
 // and a UTF-8 byte order mark) is json, anything else text; a text listing may
-// begin with the tsv header line. Line ends may be LF or CR LF.
+// begin with the tsv header line (ListingFormatSign.h). Line ends may be LF or
+// CR LF. A listing saved as UTF-16 reaches the parser as UTF-8
+// (ListingUtf16.h). The text and json forms are read by ListingTextParser.h
+// and ListingJsonParser.h; ListingReadLimit.h stops a read that is no listing.
 //
 //  - text/tsv: every line is "NUMBER\tIDENTIFIER\tLENGTH\tTEXT". NUMBER is a
 //    whole number from 1 (it is there for people: the memos are taken in the
@@ -15,8 +18,8 @@
 //    \\ and \xHH (either case); every other byte is itself, but must be ASCII:
 //    a byte from 0x80 up is refused with its line, since the listing cannot
 //    tell whether "\xC3\xA9" was typed as UTF-8 "e acute" or means those two
-//    code page 1252 characters. Such bytes are written \xHH, or the json
-//    format gives the characters in UTF-8.
+//    code page 1252 characters. Such bytes are written \xHH (e acute is \xe9),
+//    or the json format gives the characters in UTF-8.
 //  - json: an object whose "memos" array holds the memos, or that array
 //    alone. Each memo is an object with "hex" (the exact bytes) and/or "text"
 //    (characters of code page 1252); when both are there they must agree.
@@ -54,32 +57,6 @@ inline constexpr std::size_t kMaxListingLine = 4 * 32767 + 32;
 // The longest json string a memo can need: 32,767 bytes each written as a
 // \u00HH escape. A "hex" string needs a third of it.
 inline constexpr std::size_t kMaxJsonString = 6 * 32767 + 32;
-
-// Watches a listing while it is read, block by block, so that reading stops
-// at the first sign that it is no listing of at most 10,000 memos: a text
-// line longer than kMaxListingLine, more than 10,000 memo lines, a json
-// string longer than kMaxJsonString, a run of white space as long, or more
-// json than 10,000 of the longest memos make. `memotool create /dev/zero`
-// then stops after kMaxListingLine bytes instead of reading until memory
-// runs out.
-class ListingReadLimit {
-public:
-    // Looks at the next bytes of the listing. False with reason ("line N:
-    // why") at the first limit broken; the caller stops reading.
-    bool Feed(std::string_view bytes, std::string& reason);
-
-private:
-    enum class Kind { kUnknown, kText, kJson };
-    bool Fail(const std::string& why, std::string& reason) const;
-    Kind kind_ = Kind::kUnknown;
-    std::size_t line_ = 1;         // the line being read
-    std::size_t lineBytes_ = 0;    // text: bytes of it so far
-    std::size_t spaceRun_ = 0;     // json: white space since the last token
-    std::size_t stringBytes_ = 0;  // json: bytes of the open string
-    bool inString_ = false;
-    bool escaped_ = false;
-    unsigned long long total_ = 0;  // json: every byte so far
-};
 
 // Parses listing into memos (replacing what memos held). Returns true on
 // success; otherwise false with reason "line N: why" and memos emptied.

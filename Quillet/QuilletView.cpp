@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "AfxModal.h"
 #include "AfxRes.h"
@@ -93,24 +95,52 @@ void CQuilletView::ClearEditor() {
     UpdateData(FALSE);
 }
 
+namespace {
+
+constexpr auto kWholeLine = static_cast<std::size_t>(CQuilletView::MEMO_LINE_LENGTH);
+constexpr char kEllipsis[] = "...";
+// The most a list line holds, its NUL not counted.
+constexpr std::size_t kLongestLine = kWholeLine + sizeof kEllipsis - 1;
+
+// Writes the list line of text into line (room for kLongestLine bytes) and
+// returns its length. Bytes count, line breaks and tabs included: the list
+// shows as much of a memo as a tester can compare at a glance. Only the
+// bytes shown are read: a memo may be 32,767 bytes long.
+std::size_t MemoLine(const char* text, char* line) {
+    const std::size_t length = strnlen(text, kWholeLine + 1);
+    const std::size_t kept = std::min(length, kWholeLine);
+    std::memcpy(line, text, kept);
+    if (length <= kWholeLine) return kept;
+    std::memcpy(line + kept, kEllipsis, sizeof kEllipsis - 1);
+    return kLongestLine;
+}
+
+}  // namespace
+
 void CQuilletView::ShowMemoLine(int index) {
     const char* text = GetMemoText(m_memos, index);
     if (text == nullptr) return;
-    // Bytes count, line breaks and tabs included: the list shows as much of
-    // a memo as a tester can compare at a glance. Only the bytes shown are
-    // read: a memo may be 32,767 bytes long.
-    // The line is built on the stack: a list of 10,000 memos is filled
-    // without an allocation per line here.
-    constexpr auto kWhole = static_cast<std::size_t>(MEMO_LINE_LENGTH);
-    constexpr char kEllipsis[] = "...";
-    char line[kWhole + sizeof kEllipsis];
-    const std::size_t length = strnlen(text, kWhole + 1);
-    const std::size_t kept = std::min(length, kWhole);
-    std::memcpy(line, text, kept);
-    std::memcpy(line + kept, length > kWhole ? kEllipsis : "",
-                length > kWhole ? sizeof kEllipsis : 1);
+    // Built on the stack: no allocation per line here.
+    char line[kLongestLine + 1];
+    line[MemoLine(text, line)] = '\0';
     if (m_memoList.GetTextLen(index) != LB_ERR) m_memoList.DeleteString(static_cast<UINT>(index));
     m_memoList.InsertString(index, line);
+}
+
+void CQuilletView::ShowMemoLines(int first, int count) {
+    // Every line into one buffer sized once, then one append.
+    std::string bytes(static_cast<std::size_t>(std::max(0, count - first)) * kLongestLine, '\0');
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::max(0, count - first)));
+    std::size_t used = 0;
+    for (int i = first; i < count; ++i) {
+        const char* text = GetMemoText(m_memos, i);
+        if (text == nullptr) continue;
+        const std::size_t length = MemoLine(text, bytes.data() + used);
+        lines.emplace_back(bytes.data() + used, length);
+        used += length;
+    }
+    m_memoList.AddStrings(lines);
 }
 
 void CQuilletView::ClearMemoList() {
@@ -251,8 +281,7 @@ void CQuilletView::OnLoadFile() {
     ClearMemoList();
     FileStatus diagnosis;
     m_memoCount = ReadMemoFile(m_memos, path.c_str(), diagnosis);
-    for (int i = 0; i < m_memoCount; ++i)
-        ShowMemoLine(i);
+    ShowMemoLines(0, m_memoCount);
     // No file yet is the normal state before the first Save File: silent.
     if (!diagnosis && !diagnosis.missing()) {
         AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +
@@ -284,8 +313,10 @@ void CQuilletView::OnFillInData() {
                 ClearMemoList();
                 FreeMemoTexts(m_memos);
                 ResetMemoState();
-                const FileStatus generated =
-                    run.Generate(m_memos, m_memoCount, [this](int k) { ShowMemoLine(k); });
+                // The lines go into the list once the memos are made (or
+                // as many as were made before a failure).
+                const FileStatus generated = run.Generate(m_memos, m_memoCount, {});
+                ShowMemoLines(0, m_memoCount);
                 if (!generated) ReportFailure("Fill In Data stopped early.", generated.message);
             }
         }

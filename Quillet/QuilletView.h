@@ -78,6 +78,9 @@ public:
     // there (it loses its selection) or, at the end of the list, appends it.
     // A slot without a text has no line: nothing happens.
     void ShowMemoLine(int index);
+    // Appends the list lines of slots first to count - 1 (a list being
+    // filled: first is the list's count), in one append.
+    void ShowMemoLines(int first, int count);
     // Removes every list line.
     void ClearMemoList();
     // The tooltip of list line index: the memo's first MEMO_TIP_LENGTH bytes,

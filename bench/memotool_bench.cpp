@@ -9,11 +9,18 @@
 //    files (cmp stops at the first difference, so it is given two equal ones
 //    of the same size to read in full).
 // The bare loops are this program re-run with --bare-dump or --bare-generate.
-// Two rows have targets, each measured pair by pair (the floor and memotool
+// The rows with targets are each measured pair by pair (the floor and memotool
 // in turn, the order swapped every other pair, so a drift in the machine's
-// speed touches both alike) and reported as the median of the pairs' ratios:
-//  - dump at most 1.5 x a plain C loop with an escape table writing the
-//    same listing (memotool_floor dump);
+// speed touches both alike) and reported as the median of the pairs' ratios,
+// with their spread:
+//  - dump of random bytes at most 1.2 x a plain C loop with an escape table
+//    writing the same listing (memotool_floor dump);
+//  - dump --format json at most 1.5 x the text dump of the same file, on the
+//    random bytes and on realistic text (words, CR LF, tabs, backslash
+//    paths, code page 1252 letters);
+//  - create of 10,000 memos from their text listing at most 1.2 x a plain C
+//    program doing the same parse, identifiers and atomic save
+//    (memotool_floor create);
 //  - generate at most 1.1 x a plain C generator writing the same three
 //    files with the same atomic save (memotool_floor generate).
 #include "MemoStore.h"
@@ -30,7 +37,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +59,7 @@ std::string self;  // this program, for the bare modes
 
 struct Fixture {
     fs::path folder;
-    std::string database, changed, source, out, idLog, memoLog;
+    std::string database, changed, source, out, idLog, memoLog, listing, words;
 
     Fixture() {
         folder = fs::temp_directory_path() /
@@ -62,6 +71,8 @@ struct Fixture {
         out = (folder / "generated.dat").string();
         idLog = (folder / "hashout.tst").string();
         memoLog = (folder / "memoout.txt").string();
+        listing = (folder / "listing.txt").string();
+        words = (folder / "words.dat").string();
 
         // 10,000 memos as Fill In Data's defaults make them: the prefix and
         // 120 random bytes, some of which dump must escape.
@@ -84,6 +95,33 @@ struct Fixture {
         lastText.back() = lastText.back() == 'x' ? 'y' : 'x';
         AppendMemo(lastText.c_str(), ComputeMemoId(lastText.c_str()), --count, *table);
         if (!WriteMemoFile(changed.c_str(), count, *table)) std::abort();
+
+        // Memos as people write them, for the json dump's second row.
+        const char* pieces[] = {"Caf\xE9 ",
+                                "na\xEFve ",
+                                "C:\\Palm\\UserA ",
+                                "\t",
+                                "\r\n",
+                                "meeting ",
+                                "the ",
+                                "of ",
+                                "\x80 5 ",
+                                "Stra\xDF"
+                                "e ",
+                                "notes "};
+        std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+        count = 0;
+        for (int i = 0; i < kMemos; ++i) {
+            std::string memo = "MEMO#" + std::to_string(i) + " ";
+            while (memo.size() < 120)
+                memo += pieces[piece(random)];
+            AppendMemo(memo.c_str(), ComputeMemoId(memo.c_str()), count, *table);
+        }
+        if (!WriteMemoFile(words.c_str(), count, *table)) std::abort();
+        // The text listing of the random memos, for create.
+        if (std::system(
+                ("'" MEMOTOOL_BINARY "' dump '" + database + "' > '" + listing + "'").c_str()) != 0)
+            std::abort();
 
         std::string characters(static_cast<std::size_t>(kMemos) * kGenerateSize, ' ');
         std::uniform_int_distribution<int> printable(32, 126);
@@ -187,6 +225,20 @@ void BM_GenerateAgainstFloor(benchmark::State& state) {
               f.memoLog, "--id-log", f.idLog});
 }
 
+void BM_CreateAgainstFloor(benchmark::State& state) {
+    const Fixture& f = Shared();
+    RunPairs(state, "BM_CreateAgainstFloor", {MEMOTOOL_FLOOR_BINARY, "create", f.listing, f.out},
+             {MEMOTOOL_BINARY, "create", f.listing, f.out});
+}
+void BM_JsonDumpAgainstText(benchmark::State& state) {
+    RunPairs(state, "BM_JsonDumpAgainstText", {MEMOTOOL_BINARY, "dump", Shared().database},
+             {MEMOTOOL_BINARY, "dump", "--format", "json", Shared().database});
+}
+void BM_JsonDumpAgainstTextOfWords(benchmark::State& state) {
+    RunPairs(state, "BM_JsonDumpAgainstTextOfWords", {MEMOTOOL_BINARY, "dump", Shared().words},
+             {MEMOTOOL_BINARY, "dump", "--format", "json", Shared().words});
+}
+
 void PrintPairs(const char* what, const std::string& name, double target) {
     std::vector<double> ratios = pairRatios[name];
     if (ratios.empty()) return;
@@ -199,6 +251,12 @@ void PrintPairs(const char* what, const std::string& name, double target) {
 
 BENCHMARK(BM_DumpAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_GenerateAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_CreateAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_JsonDumpAgainstText)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_JsonDumpAgainstTextOfWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemotoolDump)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,7 +328,13 @@ int main(int argc, char** argv) {
         reporter.PrintWallRatio("memotool generate of 10000 memos / bare generator core and save",
                                 "BM_MemotoolGenerate", "BM_BareGenerate");
         PrintPairs("memotool dump of 10000 memos / plain C loop with an escape table",
-                   "BM_DumpAgainstFloor", 1.5);
+                   "BM_DumpAgainstFloor", 1.2);
+        PrintPairs("memotool create of 10000 memos / plain C parse, identifiers and atomic save",
+                   "BM_CreateAgainstFloor", 1.2);
+        PrintPairs("memotool dump --format json / text dump, random bytes",
+                   "BM_JsonDumpAgainstText", 1.5);
+        PrintPairs("memotool dump --format json / text dump, realistic text",
+                   "BM_JsonDumpAgainstTextOfWords", 1.5);
         PrintPairs("memotool generate of 10000 memos / plain C generator and the same atomic save",
                    "BM_GenerateAgainstFloor", 1.1);
     });

@@ -10,6 +10,12 @@
  *       source read as LF, both logs written with CR LF) and saves them as
  *       the store does: an unnamed file in OUT's folder, written, synced,
  *       given a name, renamed over OUT, and the folder synced.
+ *   memotool_floor create LISTING OUT
+ *       reads a text listing as `memotool create LISTING OUT` does (each
+ *       line's number, identifier and length read and checked, the text's
+ *       escapes undone, every byte checked to be ASCII), computes each
+ *       identifier from its text and saves the database as generate does
+ *       (the listing is trusted to hold at most 10,000 memos).
  *
  * Linux only (O_TMPFILE, /proc/self/fd), like the benchmark that runs it.
  */
@@ -102,6 +108,24 @@ static char* Crlf(char* to, const char* bytes, size_t n) {
     return to;
 }
 
+/* Saves size bytes as path: an unnamed file in its folder, written, synced,
+ * given a name, renamed over path, and the folder synced. */
+static int Save(const char* path, const char* database, size_t offset) {
+    char* copy = strdup(path);
+    const int folder = open(dirname(copy), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (folder < 0 || fd < 0) return 1;
+    if (write(fd, database, offset) != (ssize_t)offset || fsync(fd) != 0) return 1;
+    char self[64], temporary[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    snprintf(temporary, sizeof temporary, ".floor-%d.tmp", (int)getpid());
+    const char* name = strrchr(path, '/') ? strrchr(path, '/') + 1 : path;
+    if (linkat(AT_FDCWD, self, folder, temporary, AT_SYMLINK_FOLLOW) != 0 || close(fd) != 0)
+        return 1;
+    if (renameat(folder, temporary, folder, name) != 0 || fsync(folder) != 0) return 1;
+    return close(folder) == 0 ? 0 : 1;
+}
+
 static int Generate(char** argv) {
     const int n = atoi(argv[0]), s = atoi(argv[1]);
     size_t size = 0;
@@ -149,25 +173,107 @@ static int Generate(char** argv) {
     if (write(ids, idLog, (size_t)(h - idLog)) != h - idLog || close(ids) != 0) return 1;
     if (write(memos, memoLog, (size_t)(m - memoLog)) != m - memoLog || close(memos) != 0) return 1;
 
-    char* copy = strdup(argv[5]);
-    const int folder = open(dirname(copy), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int fd = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
-    if (folder < 0 || fd < 0) return 1;
-    if (write(fd, database, offset) != (ssize_t)offset || fsync(fd) != 0) return 1;
-    char self[64], temporary[64];
-    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    snprintf(temporary, sizeof temporary, ".floor-%d.tmp", (int)getpid());
-    const char* name = strrchr(argv[5], '/') ? strrchr(argv[5], '/') + 1 : argv[5];
-    if (linkat(AT_FDCWD, self, folder, temporary, AT_SYMLINK_FOLLOW) != 0 || close(fd) != 0)
-        return 1;
-    if (renameat(folder, temporary, folder, name) != 0 || fsync(folder) != 0) return 1;
-    return close(folder) == 0 ? 0 : 1;
+    return Save(argv[5], database, offset);
+}
+
+static int HexDigit(int c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+static int Create(const char* listingPath, const char* out) {
+    static char unescape[256];
+    unescape['r'] = '\r';
+    unescape['n'] = '\n';
+    unescape['t'] = '\t';
+    unescape['\\'] = '\\';
+    size_t size = 0;
+    char* listing = ReadAll(listingPath, &size);
+    if (listing == NULL) return 1;
+    const size_t n = 10000;
+    char* database = malloc(2 + 8 * n + size);
+    size_t offset = 2 + 8 * n;
+    int count = 0;
+    const char* at = listing;
+    const char* const end = listing + size;
+    while (at < end) {
+        const char* feed = memchr(at, '\n', (size_t)(end - at));
+        const char* line_end = feed ? feed : end;
+        char* field_end;
+        if (strtol(at, &field_end, 10) < 1 || *field_end != '\t') return 1;
+        const long id = strtol(field_end + 1, &field_end, 10);
+        if (*field_end != '\t' || id < -32768 || id > 65535) return 1;
+        const long length = strtol(field_end + 1, &field_end, 10);
+        if (*field_end != '\t') return 1;
+        const char* from = field_end + 1;
+        char* text = database + offset;
+        char* to = text;
+        while (from < line_end) {
+            unsigned char high = 0;
+            while (from < line_end && *from != '\\') {
+                high |= (unsigned char)*from;
+                *to++ = *from++;
+            }
+            if (high >= 0x80) return 1;
+            if (from == line_end) break;
+            const char* backslash = from;
+            if (backslash[1] == 'x') {
+                const int hi = HexDigit(backslash[2]), lo = HexDigit(backslash[3]);
+                if (hi < 0 || lo < 0) return 1;
+                *to++ = (char)(hi * 16 + lo);
+                from = backslash + 4;
+            } else {
+                if ((*to++ = unescape[(unsigned char)backslash[1]]) == 0) return 1;
+                from = backslash + 2;
+            }
+        }
+        const size_t text_length = (size_t)(to - text);
+        if (text_length != (size_t)length || memchr(text, '\0', text_length) != NULL) return 1;
+        *to = '\0';
+        const unsigned memo_id = MemoId((const unsigned char*)text, text_length);
+        char* record = database + 2 + 8 * count;
+        record[0] = (char)(memo_id & 0xFF);
+        record[1] = (char)(memo_id >> 8);
+        record[2] = (char)(text_length & 0xFF);
+        record[3] = (char)(text_length >> 8);
+        record[4] = (char)(offset & 0xFF);
+        record[5] = (char)(offset >> 8 & 0xFF);
+        record[6] = (char)(offset >> 16 & 0xFF);
+        record[7] = (char)(offset >> 24 & 0xFF);
+        offset += text_length + 1;
+        ++count;
+        at = line_end + 1;
+    }
+    /* The records come first: with fewer memos than room was made for,
+     * the texts move up behind them. */
+    const size_t records = 2 + 8 * (size_t)count;
+    const size_t texts = offset - (2 + 8 * n);
+    memmove(database + records, database + 2 + 8 * n, texts);
+    for (int i = 0; i < count; ++i) {
+        char* record = database + 2 + 8 * i;
+        const size_t moved =
+            ((size_t)(unsigned char)record[4] | (size_t)(unsigned char)record[5] << 8 |
+             (size_t)(unsigned char)record[6] << 16 | (size_t)(unsigned char)record[7] << 24) -
+            (8 * n - 8 * (size_t)count);
+        record[4] = (char)(moved & 0xFF);
+        record[5] = (char)(moved >> 8 & 0xFF);
+        record[6] = (char)(moved >> 16 & 0xFF);
+        record[7] = (char)(moved >> 24 & 0xFF);
+    }
+    database[0] = (char)(count & 0xFF);
+    database[1] = (char)(count >> 8);
+    return Save(out, database, records + texts);
 }
 
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
     if (argc == 8 && strcmp(argv[1], "generate") == 0) return Generate(argv + 2);
-    fputs("usage: memotool_floor dump FILE | generate COUNT SIZE SOURCE ID_LOG MEMO_LOG OUT\n",
-          stderr);
+    if (argc == 4 && strcmp(argv[1], "create") == 0) return Create(argv[2], argv[3]);
+    fputs(
+        "usage: memotool_floor dump FILE | generate COUNT SIZE SOURCE ID_LOG MEMO_LOG OUT | "
+        "create LISTING OUT\n",
+        stderr);
     return 2;
 }

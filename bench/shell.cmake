@@ -1,6 +1,7 @@
 # Quillet started as a process up to its first shown main window (and back to
 # nothing), against a minimal Qt program that shows one main window with the
-# same menu bar, timed in the same run on the offscreen platform.
+# same menu bar and the same widgets on its form, timed in the same run on the
+# offscreen platform.
 if(TARGET quillet_exit_after_show)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
   add_executable(shell_bare_window ${CMAKE_CURRENT_LIST_DIR}/shell_bare_window.cpp)

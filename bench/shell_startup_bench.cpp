@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
     PrepareEnvironment(sandbox);
 
     const int result = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
-        reporter.PrintWallRatio("start-up to the first shown window (Quillet / bare Qt window)",
-                                "BM_QuilletFirstWindow", "BM_BareQtWindow");
+        reporter.PrintWallRatio(
+            "start-up to the first shown window (Quillet / bare Qt window, same widgets)",
+            "BM_QuilletFirstWindow", "BM_BareQtWindow", 1.05);
     });
     std::filesystem::remove_all(sandbox, error);
     return result;

@@ -9,6 +9,9 @@
 //  - opening the Fill In Data dialog (built, filled, shown and closed), on
 //    its own;
 //  - Delete Memo of the first of 10,000 memos   vs  the MoveMemo loop alone;
+//  - the list delegate's paint of one row too wide for the list (cut, with
+//    its "...")                                  vs  QFontMetrics::elidedText
+//    and one drawText of the same line in the same rectangle;
 //  - the peak resident memory of Load File of 10,000 memos of 32,767 bytes
 //    vs  the peak of allocating the same texts, one buffer each.
 // By default every benchmark repeats and the repetitions are interleaved at
@@ -16,7 +19,12 @@
 // medians are compared. The ratios and their targets are printed at the end.
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QListView>
 #include <QListWidget>
+#include <QPainter>
+#include <QStringListModel>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -38,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxListLineDelegate.h"
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
@@ -382,6 +391,53 @@ void BM_DeleteMemo(benchmark::State& state) {
     }
 }
 
+// One row of a list 240 pixels wide, holding a line as Fill In Data shows
+// it (40 bytes and "..."), wider than the list.
+struct RowPaint {
+    QString text = QStringLiteral("MEMO#0001    WqM%&@W#8jZmQ0xWWk~M@#%&W...");
+    QStringListModel model{QStringList{text}};
+    QListView view;
+    AfxListLineDelegate delegate{0, nullptr};
+    QImage image{QSize(240, 24), QImage::Format_ARGB32_Premultiplied};
+    QStyleOptionViewItem option;
+    RowPaint() {
+        view.setModel(&model);
+        view.resize(240, 100);
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = QRect(0, 0, 240, 20);
+        option.font = view.font();
+        option.state |= QStyle::State_Enabled;
+    }
+};
+
+RowPaint& Row() {
+    static RowPaint row;
+    return row;
+}
+
+void BM_PaintRowDelegate(benchmark::State& state) {
+    RowPaint& row = Row();
+    const QModelIndex index = row.model.index(0);
+    for (auto _ : state) {
+        QPainter painter(&row.image);
+        row.delegate.paint(&painter, row.option, index);
+    }
+}
+
+void BM_PaintRowElidedText(benchmark::State& state) {
+    RowPaint& row = Row();
+    for (auto _ : state) {
+        QPainter painter(&row.image);
+        painter.setFont(row.option.font);
+        const QString shown = QFontMetrics(row.option.font, &row.image)
+                                  .elidedText(row.text, Qt::ElideRight, row.option.rect.width());
+        painter.drawText(row.option.rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+}
+
+BENCHMARK(BM_PaintRowDelegate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PaintRowElidedText)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadMemoFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFileFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -431,7 +487,9 @@ int main(int argc, char** argv) {
         reporter.PrintRatio("Load File of 10000 memos / ReadMemoFile + bulk addItems",
                             "BM_LoadFile", "BM_LoadFileFloor", 1.2);
         reporter.PrintRatio("Fill In Data of 10000 memos (S=4) / bare TestMemoRun", "BM_FillInData",
-                            "BM_GenerateBare", 1.5);
+                            "BM_GenerateBare", 1.3);
+        reporter.PrintRatio("paint of one cut row: list delegate / elidedText + drawText",
+                            "BM_PaintRowDelegate", "BM_PaintRowElidedText", 1.1);
         reporter.PrintRatio("Delete Memo of the first of 10000 / MoveMemo loop", "BM_DeleteMemo",
                             "BM_MoveMemoLoop");
         if (g_textsPeakMiB > 0) {

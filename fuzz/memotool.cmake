@@ -5,6 +5,11 @@
 add_fuzz_target(fuzz_memotool_listing
   ${CMAKE_CURRENT_LIST_DIR}/memotool_listing_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/MemoTool/ListingParser.cpp
+  ${PROJECT_SOURCE_DIR}/MemoTool/ListingChecks.cpp
+  ${PROJECT_SOURCE_DIR}/MemoTool/ListingFormatSign.cpp
+  ${PROJECT_SOURCE_DIR}/MemoTool/ListingJsonParser.cpp
+  ${PROJECT_SOURCE_DIR}/MemoTool/ListingReadLimit.cpp
+  ${PROJECT_SOURCE_DIR}/MemoTool/ListingTextParser.cpp
   ${PROJECT_SOURCE_DIR}/MemoTool/ListingFormat.cpp
   ${PROJECT_SOURCE_DIR}/CodePage/Cp1252.cpp
   INCLUDES ${PROJECT_SOURCE_DIR}/MemoTool ${PROJECT_SOURCE_DIR}/MemoStore ${PROJECT_SOURCE_DIR}/CodePage)

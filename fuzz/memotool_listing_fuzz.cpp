@@ -4,6 +4,7 @@
 // that stop reading never stop what dump writes.
 #include "ListingFormat.h"
 #include "ListingParser.h"
+#include "ListingReadLimit.h"
 #include "MemoFileFormat.h"
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 
 #include "ListingFormat.h"
 #include "ListingParser.h"
+#include "ListingReadLimit.h"
+#include "ListingUtf16.h"
 
 #include <string>
 #include <vector>
@@ -190,6 +192,117 @@ TEST(ListingTest, ReadingStopsAtTheFirstLimitBroken) {
     }
 }
 
+// A byte beyond ASCII in a text listing is refused with advice that
+// works: the \xHH of the code page 1252 character meant, which for UTF-8
+// bytes (an editor's é) is the character they spell, not their bytes.
+TEST(ListingTest, BytesBeyondAsciiAreExplainedAsCodePage1252) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string reason;  // after "line 1: "
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 e acute", "Caf\xC3\xA9",
+         "bytes 4-5 of the text, 0xc3 0xa9, look like UTF-8 for \xC3\xA9; write it as \\xe9 (code "
+         "page 1252), or use the json format, whose \"text\" takes UTF-8 characters"},
+        {"UTF-8 euro sign", "\\x41\xE2\x82\xAC",
+         "bytes 5-7 of the text, 0xe2 0x82 0xac, look like UTF-8 for \xE2\x82\xAC; write it as "
+         "\\x80 (code page 1252)"},
+        {"UTF-8 of a character code page 1252 lacks", "\xE5\xBC\xA0",
+         "bytes 1-3 of the text, 0xe5 0xbc 0xa0, look like UTF-8 for \xE5\xBC\xA0 (U+5F20), "
+         "which code page 1252 does not have"},
+        {"code page 1252 e acute", "\xE9t\xE9",
+         "byte 1 of the text, 0xe9, is not ASCII; write it "
+         "as \\xe9 (the code page 1252 character \xC3\xA9), or use the json format"},
+        {"half a UTF-8 character", "ab\xC3",
+         "byte 3 of the text, 0xc3, is not ASCII; write it "
+         "as \\xc3 (the code page 1252 character \xC3\x83)"},
+        {"a byte without a character", "\x81",
+         "byte 1 of the text, 0x81, is not ASCII; write it "
+         "as \\x81, or use the json format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<ListedMemo> memos;
+        std::string reason;
+        EXPECT_FALSE(ParseListing("1\t\t\t" + c.text + "\n", memos, reason));
+        EXPECT_EQ(reason.rfind("line 1: " + c.reason, 0), 0u) << reason;
+    }
+    // The advice, followed, stores the character.
+    const std::vector<ListedMemo> memos = Parsed("1\t\t\tCaf\\xe9 \\x80\n");
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(memos[0].text, "Caf\xE9 \x80");
+}
+
+// UTF-16 with a byte order mark becomes the UTF-8 of the same characters,
+// however the bytes are split between blocks; anything else passes as it is.
+TEST(ListingTest, Utf16ListingsBecomeUtf8) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string text;  // "" with reason for a refusal
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"little-endian",
+         "\xFF\xFE"
+         "1\0\t\0\xE9\0\xAC\x20\n\0"s,
+         "\xEF\xBB\xBF"
+         "1\t\xC3\xA9\xE2\x82\xAC\n",
+         ""},
+        {"big-endian",
+         "\xFE\xFF"
+         "\0[\xD8\x3D\xDE\x00\0]"s,
+         "\xEF\xBB\xBF[\xF0\x9F\x98\x80]", ""},
+        {"UTF-8 as it is",
+         "\xEF\xBB\xBF"
+         "1\t\t\tx\n",
+         "\xEF\xBB\xBF"
+         "1\t\t\tx\n",
+         ""},
+        {"no mark", "\xFF", "\xFF", ""},
+        {"a lone low surrogate",
+         "\xFF\xFE"
+         "a\0\n\0\x00\xDC"s,
+         "",
+         "line 2: the listing is UTF-16 (it begins with the byte order mark 0xff 0xfe), but it "
+         "holds half of a surrogate pair"},
+        {"a high surrogate at the end",
+         "\xFF\xFE"
+         "\x3D\xD8"s,
+         "",
+         "line 1: the listing is "
+         "UTF-16 (it begins with the byte order mark 0xff 0xfe), but it ends in half of a "
+         "surrogate pair; save it as UTF-8"},
+        {"an odd byte at the end",
+         "\xFE\xFF"
+         "\0a\0"s,
+         "", "but it ends in half a character"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+            SCOPED_TRACE(std::string(c.label) + ", pieces of " + std::to_string(piece));
+            ListingUtf16 decoder;
+            std::string text, reason;
+            std::string_view part;
+            bool ok = true;
+            for (std::size_t at = 0; ok && at < c.bytes.size(); at += piece) {
+                ok = decoder.Decode(std::string_view(c.bytes).substr(at, piece), part, reason);
+                text.append(part);
+            }
+            if (ok) {
+                ok = decoder.Finish(part, reason);
+                text.append(part);
+            }
+            EXPECT_EQ(ok, c.reason.empty()) << reason;
+            if (ok)
+                EXPECT_EQ(text, c.text);
+            else
+                EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+    }
+}
+
 TEST(ListingTest, AnEmptyListingHoldsNoMemos) {
     for (const char* listing :
          {"", "number\tidentifier\tlength\ttext\n", "{\"memos\":[]}", " [ ] "}) {
@@ -265,9 +378,9 @@ TEST(ListingTest, BadListingsNameTheLine) {
          "values nest too deeply"},
         {"json: length disagrees", "[{\"text\": \"ab\", \"length\": 3}]",
          "the length says 3 bytes, but the text has 2"},
-        {"a byte that is not ASCII", good + "2\t151\t\tCaf\xC3\xA9\n",
-         "line 2: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json "
-         "format"},
+        {"a byte that is not ASCII", good + "2\t151\t\tCaf\xE9\n",
+         "line 2: byte 4 of the text, 0xe9, is not ASCII; write it as \\xe9 (the code page 1252 "
+         "character \xC3\xA9), or use the json format"},
         {"not ASCII in tsv", "number\tidentifier\tlength\ttext\n1\t151\t1\t\xE9\n",
          "line 2: byte 1 of the text, 0xe9, is not ASCII"},
         {"a line longer than any memo's", "1\t\t\t" + std::string(kMaxListingLine, 'a') + "\n",

@@ -644,8 +644,20 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
          "1\t\t\tCaf\xC3\xA9\n",
          {},
          kExitBadListing,
-         "line 1: byte 4 of the text, 0xc3, is not ASCII; write it as \\xc3, or use the json "
-         "format"},
+         "line 1: bytes 4-5 of the text, 0xc3 0xa9, look like UTF-8 for \xC3\xA9; write it as "
+         "\\xe9 (code page 1252), or use the json format"},
+        {"UTF-16 with half of a surrogate pair",
+         "\xFF\xFE"s + "1\0\t\0\t\0\t\0\x3D\xD8\n\0"s,
+         {},
+         kExitBadListing,
+         "line 1: the listing is UTF-16 (it begins with the byte order mark 0xff 0xfe), but it "
+         "holds half of a surrogate pair; save it as UTF-8"},
+        {"UTF-16 cut in half a character",
+         "\xFE\xFF"s + "\0001\0"s,
+         {},
+         kExitBadListing,
+         "line 1: the listing is UTF-16 (it begins with the byte order mark 0xfe 0xff), but it "
+         "ends in half a character"},
         {"a line longer than any memo's",
          std::string(kMaxListingLine + 1, 'a'),
          {},
@@ -675,6 +687,70 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
         EXPECT_TRUE(ReadFile(database_) == old);
         EXPECT_EQ(Entries(database_.parent_path()), std::vector<std::string>{"Ostrel.dat"});
     }
+}
+
+// The UTF-16 of a UTF-8 text, with its byte order mark.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    std::string out;
+    auto unit = [&](unsigned u) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    };
+    unit(0xFEFF);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        unsigned ch = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k)
+            ch = ch << 6 |
+                 (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+        i += static_cast<std::size_t>(extra) + 1;
+        if (ch >= 0x10000) {
+            unit(0xD800 + ((ch - 0x10000) >> 10));
+            unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        } else {
+            unit(ch);
+        }
+    }
+    return out;
+}
+
+// Windows PowerShell 5.1's `memotool dump a.dat > set.txt` saves the listing
+// as UTF-16 with a byte order mark (and CR LF); create reads it as the UTF-8
+// listing of the same characters, whatever the format.
+TEST_F(MemoToolProcess, ListingsSavedAsUtf16AreReadAsTheirUtf8) {
+    Memos memos;
+    for (const char* text : {"Caf\xE9 \x80 \\path\r\n", "\x81\x01\xFF", ""})
+        memos.Add(text);
+    const std::string original = memos.Saved(root_ / "original.dat");
+    for (const char* format : {"text", "tsv", "json"}) {
+        std::string listing = DumpTo(root_ / "listing", root_ / "original.dat", format);
+        // PowerShell's line ends, and a character beyond the BMP in an
+        // ignored json member (a pair of surrogates).
+        std::string crlf;
+        for (const char c : listing)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (std::string(format) == "json") crlf.insert(1, "\"note\": \"\xF0\x9F\x98\x80\", ");
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(format) + (bigEndian ? ", UTF-16BE" : ", UTF-16LE"));
+            WriteFile(root_ / "listing", Utf16(crlf, bigEndian));
+            std::error_code ignored;
+            fs::remove(root_ / "copy.dat", ignored);
+            const Outcome create = Run({"create", "--keep-ids", (root_ / "listing").string(),
+                                        (root_ / "copy.dat").string()});
+            EXPECT_EQ(create.status, kExitOk) << create.err;
+            EXPECT_EQ(create.err, "");
+            EXPECT_TRUE(ReadFile(root_ / "copy.dat") == original);
+        }
+    }
+    // Characters of code page 1252 in a json listing's "text" become their bytes.
+    WriteFile(root_ / "listing", Utf16("[{\"text\": \"Caf\xC3\xA9 \xE2\x82\xAC\"}]", false));
+    const Outcome create =
+        Run({"create", (root_ / "listing").string(), (root_ / "copy.dat").string()});
+    EXPECT_EQ(create.status, kExitOk) << create.err;
+    Memos expected;
+    expected.Add("Caf\xE9 \x80");
+    EXPECT_TRUE(ReadFile(root_ / "copy.dat") == expected.Saved(root_ / "expected.dat"));
 }
 
 TEST_F(MemoToolProcess, CreateTakesHandEditedListings) {
