@@ -57,12 +57,20 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
             pInfo->SetOwnedPrinter(std::move(printer));
             return TRUE;
         }
+        if (!AfxAnyPrinter()) {
+            AfxNoPrinterMessage();
+            return FALSE;
+        }
         // No printer to print on without asking: ask after all.
         if (!app->GetPrinterDeviceDefaults() && app->DoPrintDialog(FALSE) != IDOK) return FALSE;
         pInfo->SetPrinter(app->GetPrinter());
         return TRUE;
     }
 
+    if (!AfxAnyPrinter()) {
+        AfxNoPrinterMessage();
+        return FALSE;
+    }
     if (app->DoPrintDialog(FALSE) != IDOK) return FALSE;
     pInfo->SetPrinter(app->GetPrinter());
     return TRUE;
@@ -80,7 +88,9 @@ void CView::PrintDocument(bool direct) {
     // empty page.
     if (!AfxPrintEmptyPages(*info.GetPrinter(), JobName(m_pDocument), 1)) {
         AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    if (CWinApp* app = AfxGetApp()) app->m_bPrinted = true;
 }
 
 void CView::OnFilePrintPreview() {

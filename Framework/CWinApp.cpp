@@ -95,7 +95,7 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
     if (!m_bUnregistered) SaveStdProfileSettings();
-    return 0;
+    return m_bShellPrintFailed ? kExitNothingPrinted : 0;
 }
 
 // ---- Profile ---------------------------------------------------------------
@@ -200,9 +200,14 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FilePrintTo:
         // Print in a hidden window, then end.
         m_nCmdShow = SW_HIDE;
+        m_bPrinted = false;
         if (OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
             m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND);
         }
+        // A script that asked for a print must learn that nothing was
+        // printed (no printer, a printer that cannot start, a document that
+        // cannot be opened, Cancel): the exit status says so.
+        m_bShellPrintFailed = !m_bPrinted;
         result = false;
         break;
     case CCommandLineInfo::AppUnregister: {
@@ -239,6 +244,10 @@ void CWinApp::OnFileOpen() {
 }
 
 void CWinApp::OnFilePrintSetup() {
+    if (!AfxAnyPrinter()) {
+        AfxNoPrinterMessage();
+        return;
+    }
     DoPrintDialog(TRUE);
 }
 

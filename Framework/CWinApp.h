@@ -46,8 +46,11 @@ public:
     // exit code (that of ExitInstance).
     virtual int Run();
     // The exit step: writes the profile (recent files, PreviewPages) unless
-    // the command line asked to unregister. Returns the exit code, 0.
+    // the command line asked to unregister. Returns the exit code: 0, or
+    // kExitNothingPrinted when the command line asked to print ("p", "pt")
+    // and nothing was printed.
     virtual int ExitInstance();
+    static constexpr int kExitNothingPrinted = 1;
 
     // Three-dimensional dialog controls on old window systems: every Qt
     // style draws them already. Returns TRUE; start-up ignores the result.
@@ -112,6 +115,7 @@ public:
     CWnd* m_pMainWnd = nullptr;          // borrowed; null when there is none
     int m_nCmdShow = SW_SHOW;            // how the first frame shows
     UINT m_nNumPreviewPages = 0;         // 1 or 2 once chosen in the preview
+    bool m_bPrinted = false;             // a print job was made (set by CView)
     LPCTSTR m_pszAppName = nullptr;      // points into this object
     LPCTSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
     LPCTSTR m_pszExeName = nullptr;      // program file's base name
@@ -125,6 +129,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool m_bShellPrintFailed = false;  // "p"/"pt" printed nothing
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::string m_strExeName;

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "AfxModal.h"
+#include "AfxPrinting.h"
 #include "AfxProfile.h"
 #include "AfxRes.h"
 #include "AfxSaveFile.h"
@@ -203,4 +204,5 @@ void ResetAppTestKit() {
     TestFrame::s_failCreate = false;
     AfxTest::SetSaveFileMaker({});
     qunsetenv("QUILLET_PDF_PRINTER");
+    AfxTest::HideSystemPrinters(false);
 }
