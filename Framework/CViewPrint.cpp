@@ -57,7 +57,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
             pInfo->SetOwnedPrinter(std::move(printer));
             return TRUE;
         }
-        if (!AfxAnyPrinter()) {
+        if (!app->HasAnyPrinter()) {
             AfxNoPrinterMessage();
             return FALSE;
         }
@@ -67,7 +67,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
         return TRUE;
     }
 
-    if (!AfxAnyPrinter()) {
+    if (!app->HasAnyPrinter()) {
         AfxNoPrinterMessage();
         return FALSE;
     }

@@ -244,7 +244,7 @@ void CWinApp::OnFileOpen() {
 }
 
 void CWinApp::OnFilePrintSetup() {
-    if (!AfxAnyPrinter()) {
+    if (!HasAnyPrinter()) {
         AfxNoPrinterMessage();
         return;
     }
@@ -296,6 +296,10 @@ QPrinter* CWinApp::GetPrinter() {
         AfxSelectDefaultPrinter(*m_pPrinter);
     }
     return m_pPrinter.get();
+}
+
+bool CWinApp::HasAnyPrinter() const {
+    return m_bPrinterChosen || AfxAnyPrinter();
 }
 
 BOOL CWinApp::GetPrinterDeviceDefaults() {

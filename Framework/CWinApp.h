@@ -107,6 +107,9 @@ public:
     // TRUE when GetPrinter() can be used without asking: a printer was chosen
     // or there is a default printer.
     BOOL GetPrinterDeviceDefaults();
+    // True when printing has somewhere to go: a printer was chosen, or
+    // AfxAnyPrinter(). Without one, the print commands say so instead.
+    bool HasAnyPrinter() const;
     // Shows the Print dialog (bSetup FALSE) or Print Setup for GetPrinter();
     // IDOK makes the choice the printer of later printing.
     int DoPrintDialog(BOOL bSetup);

@@ -63,13 +63,13 @@ TEST_F(PrintTest, WithNoPrinterEveryPrintCommandSaysSo) {
     qunsetenv("QUILLET_PDF_PRINTER");
     AfxTest::HideSystemPrinters(true);
     EXPECT_FALSE(AfxAnyPrinter());
-    for (const UINT command :
+    for (const int command :
          {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
         SCOPED_TRACE(command);
         AfxTest::ClearRecords();
         AppRun run;
         AfxTest::AnswerNextPrintDialog(true);  // a dialog would print
-        run.Command(command);
+        run.Command(static_cast<UINT>(command));
         EXPECT_TRUE(AfxTest::TakePrintDialogAnswer().has_value()) << "a print dialog was asked";
         ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
         EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text.rfind("No printer is installed", 0), 0u)
