@@ -14,8 +14,9 @@
 # ASLR and DEP; RELRO and bind-now are ELF's alone, and the stack protector
 # and fortified functions would need libssp there, so only the format
 # checks apply.
-include(CheckPIESupported)
-check_pie_supported(LANGUAGES C CXX)
+# Position-independent code in every compile. The link flag is ours, below,
+# not CMake's (check_pie_supported), which it would put after each target's
+# own options, where it overrode the console tools' -static-pie.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(MSVC)
@@ -32,4 +33,4 @@ if(NOT TOOLS_SANITIZE AND NOT TOOLS_FUZZ)
   set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
   add_compile_options($<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=2>)
 endif()
-add_link_options(-Wl,-z,relro -Wl,-z,now)
+add_link_options(-Wl,-z,relro -Wl,-z,now $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>)

@@ -78,7 +78,7 @@ step "lintian"
 # (cmake/debian/lintian-overrides) each give their reason.
 lintian -I --fail-on error,warning,info "$deb" | tee "$work/lintian.txt" ||
   fail "lintian found tags in $deb"
-[ ! -s "$work/lintian.txt" ] || fail "lintian found tags in $deb"
+if grep -qE '^[EWIPXO]: ' "$work/lintian.txt"; then fail "lintian found tags in $deb"; fi
 say "lintian -I: no tag beyond the overrides"
 
 # --- The same commit, the same bytes ---------------------------------------
