@@ -49,14 +49,15 @@ say "step: ${builds[0]}"
   fail "the build step failed: $(tail -n 20 "$work/build.log")"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$fresh/CMakeCache.txt")
 
-# What each component puts where, under the prefix.
-triplet=$(sed -n 's/^CMAKE_LIBRARY_ARCHITECTURE:[A-Z]*=//p' "$fresh/CMakeCache.txt")
-private=lib/${triplet:+$triplet/}quillet
+# What each component puts where, under the prefix. Installer and its
+# stand-in live in a private folder (lib/<triplet>/quillet), which
+# bin/Installer links to.
+shopt -s globstar nullglob
 files_quillet="bin/Quillet share/applications/quillet.desktop share/man/man1/Quillet.1.gz
   share/icons/hicolor/32x32/apps/quillet.png share/icons/hicolor/16x16/apps/quillet.png"
 files_memotool="bin/memotool share/man/man1/memotool.1.gz share/bash-completion/completions/memotool"
 files_defshift="bin/Defshift share/man/man1/Defshift.1.gz"
-files_installer="bin/Installer $private/Installer $private/libINSTAIDE.so share/man/man1/Installer.1.gz"
+files_installer="bin/Installer lib/**/quillet/Installer lib/**/quillet/libINSTAIDE.so share/man/man1/Installer.1.gz"
 
 n=0
 for command in "${installs[@]}"; do
@@ -73,8 +74,11 @@ for command in "${installs[@]}"; do
   else
     expected="$files_quillet $files_memotool $files_defshift $files_installer"
   fi
-  for file in $expected; do
-    [ -e "$prefix/$file" ] || fail "'$command' did not install $file"
+  read -ra wanted <<< "$(tr "\n" " " <<< "$expected")"
+  for file in "${wanted[@]}"; do
+    # A pattern (lib/**/quillet) stands for the one folder it matches.
+    matches=("$prefix"/$file)
+    [ "${#matches[@]}" -eq 1 ] && [ -e "${matches[0]}" ] || fail "'$command' did not install $file"
   done
   # What it installed runs.
   case " $expected " in *" bin/memotool "*)
@@ -90,6 +94,6 @@ for command in "${installs[@]}"; do
     INSTAIDE_RESULT=7 "$prefix/bin/Installer" a b || status=$?
     [ "$status" -eq 7 ] || fail "the installed Installer does not find its library (status $status)" ;;
   esac
-  say "  installed $(echo $expected | wc -w) files and they run"
+  say "  installed ${#wanted[@]} files and they run"
 done
 echo "readme-install: all ${#installs[@]} install commands of README.md work after its build step"
