@@ -23,6 +23,10 @@ if(MSVC)
   return()
 endif()
 add_compile_options(-Wformat -Werror=format-security)
+# No folder name of this machine in the programs (debug data, __FILE__), as
+# dpkg-buildflags maps them: one commit built in two folders gives the same
+# bytes, the build ID (a hash over the debug data) included.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 if(WIN32)
   return()
 endif()
