@@ -13,10 +13,39 @@ namespace {
 QString PdfPrinterFile() {
     return qEnvironmentVariable("QUILLET_PDF_PRINTER");
 }
+
+bool g_systemPrintersHidden = false;
+
+// Every lookup of the system's printers passes here, so a test can hide them.
+QPrinterInfo SystemDefaultPrinter() {
+    return g_systemPrintersHidden ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
+}
+QPrinterInfo SystemPrinter(const QString& name) {
+    return g_systemPrintersHidden ? QPrinterInfo() : QPrinterInfo::printerInfo(name);
+}
+bool AnySystemPrinter() {
+    return !g_systemPrintersHidden && !QPrinterInfo::availablePrinterNames().isEmpty();
+}
 }  // namespace
 
+void AfxTest::HideSystemPrinters(bool hidden) {
+    g_systemPrintersHidden = hidden;
+}
+
 bool AfxHasDefaultPrinter() {
-    return !PdfPrinterFile().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+    return !PdfPrinterFile().isEmpty() || !SystemDefaultPrinter().isNull();
+}
+
+bool AfxAnyPrinter() {
+    return !PdfPrinterFile().isEmpty() || AnySystemPrinter();
+}
+
+void AfxNoPrinterMessage() {
+    AfxMessageBox(
+        "No printer is installed, so nothing can be printed.\n\n"
+        "Install a printer, or print into a PDF file: start Quillet with the environment "
+        "variable QUILLET_PDF_PRINTER set to that file's path.",
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool AfxSelectDefaultPrinter(QPrinter& printer) {
@@ -26,7 +55,7 @@ bool AfxSelectDefaultPrinter(QPrinter& printer) {
         printer.setOutputFileName(pdf);
         return true;
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = SystemDefaultPrinter();
     if (info.isNull()) return false;
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(info.printerName());
@@ -34,7 +63,7 @@ bool AfxSelectDefaultPrinter(QPrinter& printer) {
 }
 
 bool AfxSelectNamedPrinter(QPrinter& printer, const std::string& name) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLocal8Bit(name.c_str()));
+    const QPrinterInfo info = SystemPrinter(QString::fromLocal8Bit(name.c_str()));
     if (name.empty() || info.isNull()) return false;
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(info.printerName());

@@ -13,6 +13,14 @@ class QPrinter;
 
 // True when there is a default printer (see above).
 bool AfxHasDefaultPrinter();
+// True when printing has somewhere to go: the PDF printer above, or any
+// printer the system knows. Without one the print commands say so
+// (AfxNoPrinterMessage) instead of showing a dialog with nothing to choose,
+// or, on Windows, no dialog at all.
+bool AfxAnyPrinter();
+// Shows the message box that says no printer is installed and how to print
+// into a PDF file instead.
+void AfxNoPrinterMessage();
 // Points printer at the default printer; false when there is none (printer
 // is left as it was).
 bool AfxSelectDefaultPrinter(QPrinter& printer);
@@ -30,3 +38,10 @@ bool AfxPrintEmptyPages(QPrinter& printer, const std::string& docName, int pageC
 
 // Copies the choice of printer, output file and page layout from source.
 void AfxCopyPrinterSetup(const QPrinter& source, QPrinter& target);
+
+namespace AfxTest {
+// Makes this process see no system printer (hidden true) or the system's
+// own again (false), whatever the machine has: a test of printing without a
+// printer then runs alike on every machine. QUILLET_PDF_PRINTER still counts.
+void HideSystemPrinters(bool hidden);
+}  // namespace AfxTest

@@ -61,12 +61,20 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
             pInfo->SetOwnedPrinter(std::move(printer));
             return TRUE;
         }
+        if (!app->HasAnyPrinter()) {
+            AfxNoPrinterMessage();
+            return FALSE;
+        }
         // No printer to print on without asking: ask after all.
         if (!app->GetPrinterDeviceDefaults() && app->DoPrintDialog(FALSE) != IDOK) return FALSE;
         pInfo->SetPrinter(app->GetPrinter());
         return TRUE;
     }
 
+    if (!app->HasAnyPrinter()) {
+        AfxNoPrinterMessage();
+        return FALSE;
+    }
     if (app->DoPrintDialog(FALSE) != IDOK) return FALSE;
     pInfo->SetPrinter(app->GetPrinter());
     return TRUE;
@@ -92,14 +100,13 @@ void CView::PrintDocument(bool direct) {
                               AfxUiText::FromPath(AfxPathFromQString(printer.outputFileName())) +
                               "\".\n\n" + AfxUiText::FromSystem(AfxReasonSentence(reason)),
                           MB_OK | MB_ICONEXCLAMATION);
-            if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
+            return;
         }
+    } else if (!AfxPrintEmptyPages(printer, JobName(m_pDocument), 1)) {
+        AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!AfxPrintEmptyPages(printer, JobName(m_pDocument), 1)) {
-        AfxMessageBox(kPrintStartFailed, MB_OK | MB_ICONEXCLAMATION);
-        if (CWinApp* app = AfxGetApp()) app->ShellCommandFailed();
-    }
+    if (CWinApp* app = AfxGetApp()) app->m_bPrinted = true;
 }
 
 void CView::OnFilePrintPreview() {

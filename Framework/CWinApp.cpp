@@ -23,9 +23,6 @@
 namespace {
 CWinApp* g_app = nullptr;
 
-// The exit status of a run whose command-line command (a print) failed.
-constexpr int kExitShellCommandFailed = 1;
-
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kRecentFileEntry = "File%d";
 constexpr int kRecentFileDisplayLength = 30;
@@ -98,11 +95,7 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
     if (!m_bUnregistered) SaveStdProfileSettings();
-    return m_bShellCommandFailed ? kExitShellCommandFailed : 0;
-}
-
-void CWinApp::ShellCommandFailed() {
-    if (m_pCmdInfo != nullptr) m_bShellCommandFailed = true;
+    return m_bShellPrintFailed ? kExitNothingPrinted : 0;
 }
 
 // ---- Profile ---------------------------------------------------------------
@@ -223,14 +216,16 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        // Print in a hidden window, then end. A document that did not open
-        // (reported already) is a print that did not happen.
+        // Print in a hidden window, then end.
         m_nCmdShow = SW_HIDE;
+        m_bPrinted = false;
         if (OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
             m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND);
-        } else {
-            ShellCommandFailed();
         }
+        // A script that asked for a print must learn that nothing was
+        // printed (no printer, a printer that cannot start, a document that
+        // cannot be opened, Cancel): the exit status says so.
+        m_bShellPrintFailed = !m_bPrinted;
         result = false;
         break;
     case CCommandLineInfo::AppUnregister: {
@@ -267,6 +262,10 @@ void CWinApp::OnFileOpen() {
 }
 
 void CWinApp::OnFilePrintSetup() {
+    if (!HasAnyPrinter()) {
+        AfxNoPrinterMessage();
+        return;
+    }
     DoPrintDialog(TRUE);
 }
 
@@ -315,6 +314,10 @@ QPrinter* CWinApp::GetPrinter() {
         AfxSelectDefaultPrinter(*m_pPrinter);
     }
     return m_pPrinter.get();
+}
+
+bool CWinApp::HasAnyPrinter() const {
+    return m_bPrinterChosen || AfxAnyPrinter();
 }
 
 BOOL CWinApp::GetPrinterDeviceDefaults() {

@@ -46,14 +46,11 @@ public:
     // exit code (that of ExitInstance).
     virtual int Run();
     // The exit step: writes the profile (recent files, PreviewPages) unless
-    // the command line asked to unregister. Returns the exit code: 0, or 1
-    // when the command line's command failed (ShellCommandFailed).
+    // the command line asked to unregister. Returns the exit code: 0, or
+    // kExitNothingPrinted when the command line asked to print ("p", "pt")
+    // and nothing was printed.
     virtual int ExitInstance();
-    // Called when the command being carried out fails (a print of the
-    // command line whose job could not be made, reported already): the
-    // program then ends with status 1. Outside ProcessShellCommand a failed
-    // command is the user's to see and changes no exit status.
-    void ShellCommandFailed();
+    static constexpr int kExitNothingPrinted = 1;
 
     // Three-dimensional dialog controls on old window systems: every Qt
     // style draws them already. Returns TRUE; start-up ignores the result.
@@ -112,6 +109,9 @@ public:
     // TRUE when GetPrinter() can be used without asking: a printer was chosen
     // or there is a default printer.
     BOOL GetPrinterDeviceDefaults();
+    // True when printing has somewhere to go: a printer was chosen, or
+    // AfxAnyPrinter(). Without one, the print commands say so instead.
+    bool HasAnyPrinter() const;
     // Shows the Print dialog (bSetup FALSE) or Print Setup for GetPrinter();
     // IDOK makes the choice the printer of later printing.
     int DoPrintDialog(BOOL bSetup);
@@ -120,6 +120,7 @@ public:
     CWnd* m_pMainWnd = nullptr;          // borrowed; null when there is none
     int m_nCmdShow = SW_SHOW;            // how the first frame shows
     UINT m_nNumPreviewPages = 0;         // 1 or 2 once chosen in the preview
+    bool m_bPrinted = false;             // a print job was made (set by CView)
     LPCTSTR m_pszAppName = nullptr;      // points into this object
     LPCTSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
     LPCTSTR m_pszExeName = nullptr;      // program file's base name
@@ -136,6 +137,7 @@ private:
     // Whether the profile's settings may be opened; reports the first refusal.
     bool ProfileUsable();
 
+    bool m_bShellPrintFailed = false;  // "p"/"pt" printed nothing
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::string m_strExeName;
@@ -145,7 +147,6 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterChosen = false;
     bool m_bUnregistered = false;         // the exit step writes nothing
-    bool m_bShellCommandFailed = false;   // the exit status is 1
     bool m_bProfileRefusalShown = false;  // the settings file's refusal was reported
     std::string m_strUnregisterError;
 

@@ -1,6 +1,8 @@
 #include "DrivePath.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "PathNames.h"
 
@@ -89,4 +91,20 @@ std::string MapWindowsPath(const std::string& windowsPath) {
         mapped.clear();
     }
     return mapped + rest;
+}
+
+std::string MissingDriveCFolderAdvice(const std::string& path) {
+    if (SystemHasDriveLetters()) return {};  // drive C: is the system's own
+    const std::string drive = DriveCFolder();
+    if (path.rfind(drive + "/", 0) != 0) return {};
+    const std::filesystem::path folder = FileSystemPath(path).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return {};
+    const char* set = std::getenv("QUILLET_DRIVE_C");
+    const std::string how = set != nullptr && *set != '\0'
+                                ? "drive C: is the folder QUILLET_DRIVE_C names"
+                                : "drive C: is this folder while QUILLET_DRIVE_C is unset";
+    return Utf8Of(folder) + ": no such folder (" + how + ", " + drive +
+           "); create it with mkdir -p, or set QUILLET_DRIVE_C to the folder that stands for drive "
+           "C:";
 }

@@ -24,6 +24,14 @@ std::string MapWindowsPath(const std::string& windowsPath);
 // trailing '/'. Not meaningful on Windows, where drive C: is itself.
 std::string DriveCFolder();
 
+// When path lies on drive C: (off Windows) in a folder that does not exist,
+// one sentence for the user: that folder, how drive C: was found (the folder
+// QUILLET_DRIVE_C names, or its default while it is unset) with its value,
+// and the advice to create it with mkdir -p or set QUILLET_DRIVE_C.
+// Otherwise, and always on Windows, where drive C: is real: "". Looks at
+// the file system (is the folder there?) but changes nothing.
+std::string MissingDriveCFolderAdvice(const std::string& path);
+
 // For tests only: makes drive C: the folder `folder` in this process, on
 // every system, ahead of QUILLET_DRIVE_C, so that a test never touches the
 // real C:\Palm on Windows. On Windows the mapped path keeps backslashes.

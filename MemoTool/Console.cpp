@@ -2,12 +2,9 @@
 
 #include "ConsoleText.h"
 #include "DrivePath.h"
-#include "PathNames.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace memotool {
 
@@ -34,19 +31,7 @@ void Say(std::FILE* stream, const std::string& text) {
 }
 
 std::string MissingDriveCFolder(const std::string& path) {
-    if (SystemHasDriveLetters()) return {};  // drive C: is the system's own
-    const std::string drive = DriveCFolder();
-    if (path.rfind(drive + "/", 0) != 0) return {};
-    const std::filesystem::path folder = FileSystemPath(path).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return {};
-    const char* set = std::getenv("QUILLET_DRIVE_C");
-    const std::string how = set != nullptr && *set != '\0'
-                                ? "drive C: is the folder QUILLET_DRIVE_C names"
-                                : "drive C: is this folder while QUILLET_DRIVE_C is unset";
-    return Utf8Of(folder) + ": no such folder (" + how + ", " + drive +
-           "); create it with mkdir -p, or set QUILLET_DRIVE_C to the folder that stands for drive "
-           "C:";
+    return MissingDriveCFolderAdvice(path);
 }
 
 std::string MemoCount(int count) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "AfxModal.h"
 #include "AfxRes.h"
 #include "CDataExchange.h"
+#include "DrivePath.h"
 #include "CFrameWnd.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
@@ -28,11 +30,29 @@ AfxUiText TableFullMessage() {
            " memos, as many as it can.\nDelete a memo before saving a new one.";
 }
 
+// Where drive C: is, for each of paths whose folder on drive C: does not
+// exist (each folder once, one a line); "" when every folder is there. Off
+// Windows drive C: is a folder of this system, and a mistyped QUILLET_DRIVE_C
+// otherwise only shows as "no such file or directory" in a folder the user
+// never meant.
+std::string DriveCAdvice(std::initializer_list<std::string> paths) {
+    std::string advice;
+    for (const std::string& path : paths) {
+        const std::string line = MissingDriveCFolderAdvice(path);
+        if (line.empty() || advice.find(line) != std::string::npos) continue;
+        advice += (advice.empty() ? "" : "\n") + line + ".";
+    }
+    return advice;
+}
+
 // Tells the user that a command could not do all it should: what happened
 // (one line), then the store's reason, which names the file in the
-// system's spelling.
-void ReportFailure(const AfxUiText& what, const std::string& reason) {
-    AfxMessageBox(what + "\n\n" + AfxUiText::FromSystem(reason), MB_OK | MB_ICONEXCLAMATION);
+// system's spelling, then advice (such as where drive C: is), if any.
+void ReportFailure(const AfxUiText& what, const std::string& reason,
+                   const std::string& advice = std::string()) {
+    AfxUiText text = what + "\n\n" + AfxUiText::FromSystem(reason);
+    if (!advice.empty()) text = text + "\n\n" + AfxUiText::FromSystem(advice);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The sentence that says how many memos a damaged file gave.
@@ -272,7 +292,7 @@ void CQuilletView::OnSaveFile() {
             saved.unconfirmed()
                 ? AfxUiText("Save File saved the memos, but they may not be on disk yet.")
                 : AfxUiText("Save File could not save the memos.");
-        ReportFailure(what, saved.message + ".");
+        ReportFailure(what, saved.message + ".", DriveCAdvice({path}));
     }
 }
 
@@ -282,8 +302,16 @@ void CQuilletView::OnLoadFile() {
     FileStatus diagnosis;
     m_memoCount = ReadMemoFile(m_memos, path.c_str(), diagnosis);
     ShowMemoLines(0, m_memoCount);
-    // No file yet is the normal state before the first Save File: silent.
-    if (!diagnosis && !diagnosis.missing()) {
+    // No file yet is the normal state before the first Save File: silent,
+    // unless its folder is missing too, which no first run leaves behind
+    // (the run command creates it): then drive C: is most likely not where
+    // the user thinks.
+    if (const std::string advice = DriveCAdvice({path}); diagnosis.missing() && !advice.empty()) {
+        AfxMessageBox("Load File found no memo file.\n\n" +
+                          AfxUiText::FromSystem(diagnosis.message) + ".\n\n" +
+                          AfxUiText::FromSystem(advice),
+                      MB_OK | MB_ICONEXCLAMATION);
+    } else if (!diagnosis && !diagnosis.missing()) {
         AfxMessageBox("Load File found a damaged or unreadable memo file.\n\n" +
                           AfxUiText::FromSystem(diagnosis.message) + ".\n\n" +
                           MemosLoadedSentence(m_memoCount),
@@ -297,7 +325,8 @@ void CQuilletView::OnFillInData() {
     // The files open before the dialog shows, so both logs are empty
     // whatever happens next, as testers comparing them expect.
     if (const FileStatus opened = run.OpenDefaultFiles(); !opened) {
-        ReportFailure("Fill In Data cannot run: a file did not open.", opened.message);
+        ReportFailure("Fill In Data cannot run: a file did not open.", opened.message,
+                      DriveCAdvice({MapWindowsPath(ID_LOG_FILE), MapWindowsPath(MEMO_LOG_FILE)}));
     } else {
         dialog.m_numMemos = DEFAULT_NUM_MEMOS;
         dialog.m_memoSize = DEFAULT_MEMO_SIZE;

@@ -31,7 +31,7 @@ target_link_libraries(Quillet PRIVATE quillet_window project_version project_war
 add_executable(quillet_exit_after_show
   ${CMAKE_CURRENT_LIST_DIR}/tests/ExitAfterShowMain.cpp ${quillet_start_sources} ${quillet_shell_sources})
 set_target_properties(quillet_exit_after_show PROPERTIES WIN32_EXECUTABLE ON)
-target_link_libraries(quillet_exit_after_show PRIVATE quillet_window project_warnings)
+target_link_libraries(quillet_exit_after_show PRIVATE quillet_window project_version project_warnings)
 
 # ---- Installing ---------------------------------------------------------------
 # The program, and on Linux a menu entry with the application icon, so Quillet
@@ -101,9 +101,14 @@ if(BUILD_TESTING)
   # The program on a real X server, driven by real keys (Xvfb, xdotool):
   # typing at start-up, the first window's size, a refused "?" replacement.
   if(NOT WIN32)
+    # With memotool, also Fill In Data from the run command's folder.
+    set(x11_memotool -)
+    if(TARGET memotool)
+      set(x11_memotool $<TARGET_FILE:memotool>)
+    endif()
     add_test(NAME quillet_x11_input
       COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/quillet-x11-test.sh
-              $<TARGET_FILE:Quillet> $<TARGET_FILE:quillet_exit_after_show>)
+              $<TARGET_FILE:Quillet> $<TARGET_FILE:quillet_exit_after_show> ${x11_memotool})
     set_tests_properties(quillet_x11_input PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
 

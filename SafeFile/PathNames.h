@@ -46,6 +46,6 @@ std::size_t PathRootLength(const std::string& path);
 bool SamePathName(const std::string& a, const std::string& b);
 
 // The user's home folder: $HOME, or where HOME is unset the system's own
-// record of it (the password database on POSIX, %USERPROFILE% on Windows),
-// or "." when there is none.
+// record of it (on POSIX the user's entry in the local password file,
+// /etc/passwd; %USERPROFILE% on Windows), or "." when there is none.
 std::string HomeFolder();

@@ -6,7 +6,10 @@
 # tools_install_manual(SOURCE COMPONENT): SOURCE is a page in man(7) markup,
 # named <program>.1; "@PROJECT_VERSION@" in it becomes the project's version.
 # It is installed compressed (gzip -9n: no name or time stamp inside, so the
-# same source gives the same bytes), as Debian installs manual pages.
+# same source gives the same bytes), as Debian installs manual pages. The
+# compressed page is built with its program (the target named like the page),
+# so that building only that program, as the README shows, is enough for
+# `cmake --install`.
 #
 # tools_install_bash_completion(SOURCE PROGRAM COMPONENT): SOURCE completes
 # PROGRAM; installed under the program's name, where bash-completion loads it
@@ -30,6 +33,10 @@ function(tools_install_manual source component)
   string(MAKE_C_IDENTIFIER "manual_${page}" target)
   add_custom_target(${target} ALL DEPENDS "${configured}.gz")
   set_property(GLOBAL APPEND PROPERTY TOOLS_MANUAL_TARGETS ${target})
+  get_filename_component(program "${source}" NAME_WE)
+  if(TARGET ${program})
+    add_dependencies(${program} ${target})
+  endif()
   install(FILES "${configured}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
           COMPONENT ${component})
 endfunction()

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a tester gets it: makes it from build/
-# (cmake --build build --target package), runs lintian on it (no errors),
-# installs it with apt-get, runs each installed program from PATH (Quillet
+# (cmake --build build --target package), runs lintian on it (no tag at all,
+# info tags included, beyond the overrides, each of which says why), packs it
+# a second time with every file's time changed and compares the bytes (the
+# same commit gives the same .deb), installs a package of an older version,
+# makes a user's memo database, logs and settings with it and upgrades to this
+# one over it (every file kept), installs it with apt-get, runs each installed program from PATH (Quillet
 # offscreen, kept up and then closed by SIGTERM; memotool generate and check;
 # Defshift on a header; Installer with its stand-in library; the manual pages;
 # memotool's bash completion), removes the package and checks that nothing it
@@ -49,6 +53,12 @@ done
 # --- The package -----------------------------------------------------------
 step "package (CPack DEB)"
 rm -f "$build"/package/quillet_*.deb
+# Every file in it carries the last commit's time (cmake/debian/PackTime.cmake
+# does the same for a bare cpack); set here so both packs below agree.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || fail "no commit time: set SOURCE_DATE_EPOCH"
+  export SOURCE_DATE_EPOCH
+fi
 # What the package holds, then CPack (the `package` target would build the
 # tests and benchmarks too).
 cmake --build "$build" --target deb_files
@@ -64,9 +74,80 @@ dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' > "$work
 sed 's/^/  /' "$work/contents"
 
 step "lintian"
-# Errors fail the check; warnings are printed (the README says why any are left).
-lintian --fail-on error --info --display-level '>=warning' "$deb" | tee "$work/lintian.txt" ||
-  fail "lintian found errors in $deb"
+# Every tag fails the check, info tags too; the overrides
+# (cmake/debian/lintian-overrides) each give their reason.
+lintian -I --fail-on error,warning,info "$deb" | tee "$work/lintian.txt" ||
+  fail "lintian found tags in $deb"
+if grep -qE '^[EWIPXO]: ' "$work/lintian.txt"; then fail "lintian found tags in $deb"; fi
+say "lintian -I: no tag beyond the overrides"
+
+# --- The same commit, the same bytes ---------------------------------------
+step "reproducible: packed again with every file's time changed"
+cp "$deb" "$work/first.deb"
+# Newer than what they were made from, so nothing is rebuilt; only what the
+# package says of their times could change.
+sed -n 's|^\./usr/|usr/|p' "$work/contents" | sed 's| -> .*||' | grep -v '/$' |
+  while IFS= read -r file; do
+    case $file in
+      usr/bin/Quillet) touch "$build/Quillet/Quillet" ;;
+      usr/bin/memotool) touch "$build/MemoTool/memotool" ;;
+      usr/bin/Defshift) touch "$build/Defshift/Defshift" ;;
+      */quillet/Installer) touch "$build/Installer/Installer" ;;
+      */libINSTAIDE.so) touch "$build/Installer/libINSTAIDE.so" ;;
+      usr/share/man/man1/*) touch "$build/man/$(basename "$file")" ;;
+    esac
+  done
+touch "$build/debian/changelog.gz"
+(cd "$build" && cpack --config CPackConfig.cmake >/dev/null)
+cmp "$work/first.deb" "$deb" ||
+  fail "two packs of one commit differ (diffoscope $work/first.deb $deb shows how)"
+say "two packs of commit $(git log -1 --format=%h) are byte for byte the same ($(sha256sum < "$deb" | cut -c1-16))"
+
+# --- An upgrade keeps the user's files -------------------------------------
+step "upgrade from an older version, keeping the user's files"
+# The older package is this one with a lower version ("~previous" sorts
+# before it) and one more file, which the upgrade must remove: what a
+# package of the previous release differs in for dpkg. A build of the
+# previous release's tree would take another full build in every CI run.
+previous="${version}~previous"
+dpkg-deb -R "$deb" "$work/previous"
+sed -i "s/^Version: .*/Version: $previous/" "$work/previous/DEBIAN/control"
+mkdir -p "$work/previous/usr/share/quillet"
+echo "only in the previous version" > "$work/previous/usr/share/quillet/previous-only.txt"
+(cd "$work/previous" && find . -type f ! -path './DEBIAN/*' -printf '%P\0' | sort -z |
+  xargs -0 md5sum > DEBIAN/md5sums)
+dpkg-deb --root-owner-group -b "$work/previous" "$work/quillet_previous.deb" >/dev/null
+if dpkg -s quillet >/dev/null 2>&1; then $SUDO apt-get remove -y quillet >/dev/null; fi
+installed=1
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+  "$work/quillet_previous.deb" >/dev/null
+[ "$(dpkg-query -W -f '${Version}' quillet)" = "$previous" ] || fail "the older package did not install"
+# A user's files, made by the older programs at their default places: the
+# memo database and both logs on drive C:, and the settings Quillet writes
+# when it ends (its recent-file list).
+user=$work/user
+mkdir -p "$user/home" "$user/cwd" "$user/runtime"
+chmod 700 "$user/runtime"
+head -c 30000 /dev/urandom | base64 -w 0 > "$user/cwd/random.dat"
+echo "a document" > "$user/cwd/notes.txt"
+(cd "$user/cwd" && env -u QUILLET_DRIVE_C -u XDG_CONFIG_HOME HOME="$user/home" sh -c '
+  mkdir -p "$HOME/.local/share/Quillet/drive_c/Palm/UserA/ostrel" &&
+  memotool generate -n 40 -s 30 >/dev/null &&
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$0" QUILLET_PDF_PRINTER="$PWD/notes.pdf" Quillet -p notes.txt' \
+  "$user/runtime") || fail "the older programs could not make the user's files"
+(cd "$user/home" && find . -type f -print0 | sort -z | xargs -0 sha256sum) > "$work/user-files"
+grep -q 'Ostrel.dat' "$work/user-files" && grep -q 'memoout.txt' "$work/user-files" &&
+  grep -q 'hashout.tst' "$work/user-files" && grep -q 'Quillet.ini' "$work/user-files" ||
+  fail "the user's files were not all made: $(cat "$work/user-files")"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "$deb" >/dev/null
+[ "$(dpkg-query -W -f '${Version}' quillet)" = "$version" ] || fail "the upgrade did not install $version"
+(cd "$user/home" && sha256sum --quiet -c "$work/user-files") ||
+  fail "the upgrade changed the user's files"
+[ ! -e /usr/share/quillet/previous-only.txt ] || fail "the upgrade left the older version's own file"
+[ "$(memotool check "$user/home/.local/share/Quillet/drive_c/Palm/UserA/ostrel/Ostrel.dat")" = \
+  "$user/home/.local/share/Quillet/drive_c/Palm/UserA/ostrel/Ostrel.dat: 40 memos, sound" ] ||
+  fail "the upgraded memotool does not read the user's database"
+say "upgrade $previous -> $version: the memo database, both logs and Quillet.ini kept byte for byte"
 
 # --- Installed ---------------------------------------------------------------
 step "apt-get install ./$(basename "$deb")"

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "AfxModal.h"
+#include "AfxPrinting.h"
 #include "AfxProfile.h"
 #include "AfxRes.h"
 #include "CArchive.h"
@@ -201,4 +202,5 @@ void ResetAppTestKit() {
     TestFrame::s_failPreCreate = false;
     TestFrame::s_failCreate = false;
     qunsetenv("QUILLET_PDF_PRINTER");
+    AfxTest::HideSystemPrinters(false);
 }

@@ -55,16 +55,30 @@ TEST_F(PrintTest, PrintWithoutTheDialogUsesTheDefaultPrinter) {
     EXPECT_EQ(PdfPageCount(m_pdf), 1);
 }
 
-TEST_F(PrintTest, WithoutAnyPrinterDirectPrintingAsksAndAFailedStartIsReported) {
+// With no printer at all (none installed, no PDF printer) every print
+// command says so in a message box and shows no dialog: on Windows the
+// system's Print dialog would not even open. The machine's own printers are
+// hidden, so this runs alike everywhere.
+TEST_F(PrintTest, WithNoPrinterEveryPrintCommandSaysSo) {
     qunsetenv("QUILLET_PDF_PRINTER");
-    if (AfxHasDefaultPrinter()) GTEST_SKIP() << "this machine has a default printer";
-    AppRun run;
-    run.Command(ID_FILE_PRINT_DIRECT);  // the dialog comes up, Cancel
-    EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
-    AfxTest::AnswerNextPrintDialog(true);  // OK on a printer with no output
-    run.Command(ID_FILE_PRINT_DIRECT);
-    ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-    EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text, "Could not start print job.");
+    AfxTest::HideSystemPrinters(true);
+    EXPECT_FALSE(AfxAnyPrinter());
+    for (const int command :
+         {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
+        SCOPED_TRACE(command);
+        AfxTest::ClearRecords();
+        AppRun run;
+        AfxTest::AnswerNextPrintDialog(true);  // a dialog would print
+        run.Command(static_cast<UINT>(command));
+        EXPECT_TRUE(AfxTest::TakePrintDialogAnswer().has_value()) << "a print dialog was asked";
+        ASSERT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
+        EXPECT_EQ(AfxTest::MessageBoxesShown()[0].text.rfind("No printer is installed", 0), 0u)
+            << AfxTest::MessageBoxesShown()[0].text;
+        EXPECT_NE(AfxTest::MessageBoxesShown()[0].text.find("QUILLET_PDF_PRINTER"),
+                  std::string::npos);
+        EXPECT_EQ(run.Frame()->GetPreviewWidget(), nullptr);
+    }
+    AfxTest::HideSystemPrinters(false);
 }
 
 TEST_F(PrintTest, PrintSetupCancelKeepsThePrinterAndOkChoosesIt) {

@@ -9,6 +9,8 @@
 
 #include "AfxModal.h"
 #include "AtomicFile.h"
+#include "DrivePath.h"
+#include "TestMemoGenerator.h"
 #include "QuilletViewFixture.h"
 
 namespace {
@@ -80,6 +82,39 @@ TEST_F(QuilletViewTest, LoadFileWithNoFileGivesAnEmptyListSilently) {
     EXPECT_EQ(EditorText(), "x");
     EXPECT_TRUE(Messages().empty());
 }
+
+#ifndef _WIN32
+// A mistyped QUILLET_DRIVE_C: each command that wanted a file on drive C:
+// says which folder is missing, that QUILLET_DRIVE_C named it (and its
+// value), and how to make it, as memotool does. Load File, silent when only
+// the file is missing, speaks up when its folder is missing too.
+TEST_F(QuilletViewTest, AMissingDriveCFolderIsNamedWithQuilletDriveC) {
+    const std::string typo = sandbox_.Path().toStdString() + "/drive_cc";
+    qputenv("QUILLET_DRIVE_C", typo.c_str());
+    SetDriveCFolderForTests(typo);
+    WriteBytes(WorkFile(RANDOM_SOURCE_FILE), std::string(24000, 'x'));
+    SaveMemos({"kept"});
+    struct Case {
+        int button;
+        std::string folder;  // the folder the message must name
+    };
+    for (const Case& c :
+         {Case{IDC_FILL_IN_DATA, typo}, Case{IDC_SAVE_FILE, typo + "/Palm/UserA/ostrel"},
+          Case{IDC_LOAD_FILE, typo + "/Palm/UserA/ostrel"}}) {
+        SCOPED_TRACE(c.button);
+        AfxTest::ClearRecords();
+        Click(c.button);
+        ASSERT_EQ(Messages().size(), 1u);
+        const std::string advice =
+            c.folder + ": no such folder (drive C: is the folder QUILLET_DRIVE_C names, " + typo +
+            "); create it with mkdir -p";
+        EXPECT_NE(Messages()[0].find(advice), std::string::npos) << Messages()[0];
+        // Said once, though both logs lie in the missing folder.
+        EXPECT_EQ(Messages()[0].find(advice), Messages()[0].rfind(advice)) << Messages()[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(typo));
+}
+#endif
 
 TEST_F(QuilletViewTest, SavedMemosLoadBackExactly) {
     const Strings texts = {"a\nb\rc\xE9", "", std::string(300, 'q'), "line\r\nline"};

@@ -19,6 +19,7 @@
 #endif
 
 #include "AfxModal.h"
+#include "ProjectVersion.h"
 #include "Quillet.h"
 #include "ShellTestKit.h"
 
@@ -187,7 +188,8 @@ struct ProcessCase {
     int pages;               // printed to the PDF printer
     const char* recentFile;  // File1 afterwards (kDoc or null: none); ignored after unregistering
     bool profileKept;        // false: the profile is gone after the run
-    int status = 0;          // the exit status
+    int status = 0;          // the exit status: 1 when a print was asked and nothing printed
+    bool noPrinter = false;  // no PDF printer, and the system's printers out of reach
 };
 
 void PrintTo(const ProcessCase& c, std::ostream* out) {
@@ -203,6 +205,12 @@ protected:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (GetParam().noPrinter) {
+            // The printers are the print system's (CUPS; under Wine too):
+            // a server that cannot be reached lists none.
+            env.remove("QUILLET_PDF_PRINTER");
+            env.insert("CUPS_SERVER", QString::fromStdString(TestPath("no-cups-server")));
+        }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QFileInfo(QString::fromStdString(doc_)).path());
         QStringList arguments;
@@ -255,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     0,
                     kDoc,
-                    true},
+                    true,
+                    1},
+        ProcessCase{"PrintOfAPathThatCannotBeOpened", {"-p", kMissing}, true, 0, nullptr, true, 1},
+        // The message that says so shows (and is closed unanswered).
+        ProcessCase{"PrintWithNoPrinter", {"-p", kDoc}, true, 0, kDoc, true, 1, true},
         ProcessCase{"Unregister", {"-Unregister"}, true, 0, nullptr, false},
 
         ProcessCase{
@@ -302,6 +314,22 @@ TEST_F(ShellCommandLineTest, AFifoSettingsFileIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(PdfPageCount(pdf_), 1);
     EXPECT_TRUE(stillAFifo);
+}
+
+// "--version" prints the suite's version and ends, with no window and no
+// display to open one on.
+TEST_F(ShellCommandLineTest, VersionPrintsTheSuitesVersionWithoutAWindow) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILLET_EXE), {"--version"});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(),
+              std::string("Quillet ") + TOOLS_VERSION_TEXT + "\n");
 }
 
 // Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which

@@ -97,6 +97,8 @@ TEST_F(ShellKeysTest, EditingKeysStillWorkInTheMemoEditor) {
 
 TEST_F(ShellKeysTest, FileKeysReachTheirCommands) {
     const std::string doc = MakeFile("note.txt");
+    // A printer for Ctrl+P to show the Print dialog for.
+    qputenv("QUILLET_PDF_PRINTER", pdf_.toLocal8Bit());
     QuilletRun run;
     ASSERT_TRUE(run.Activate());
     run.Editor()->setFocus();

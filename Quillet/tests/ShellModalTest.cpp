@@ -150,6 +150,10 @@ TEST_F(ShellModalTest, SaveAsOntoAFileThatHoldsDataAsksOnceDefaultingToNo) {
 }
 
 TEST_F(ShellModalTest, PrintSetupsButtonSaysOK) {
+#ifndef _WIN32
+    // A printer to set up: with none at all the command only says so.
+    qputenv("QUILLET_PDF_PRINTER", pdf_.toLocal8Bit());
+#endif
     QuilletRun run;
     ASSERT_TRUE(run.Activate());
     QStringList buttons;

@@ -10,6 +10,11 @@
 
 #ifdef _WIN32
 #include "WidePath.h"
+#else
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -52,6 +57,30 @@ TEST(PathNamesTest, SameNameFollowsTheSystemsRuleForCase) {
 
 // The standard library's path holds the name as given, every letter kept
 // (from a plain std::string it would be read in the ANSI code page).
+#ifndef _WIN32
+// Without HOME (as under some service managers) the home folder is the
+// user's own entry in the password file, the one the system's lookup gives
+// for a local user; HOME, when set, wins.
+TEST(PathNamesTest, HomeFolderWithoutHomeIsThePasswordFilesEntry) {
+    const passwd* entry = getpwuid(getuid());
+    if (entry == nullptr) GTEST_SKIP() << "this user has no password entry";
+    const std::string expected = entry->pw_dir;
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved != nullptr ? saved : "";
+    ASSERT_EQ(setenv("HOME", "/elsewhere/home", 1), 0);
+    EXPECT_EQ(HomeFolder(), "/elsewhere/home");
+    ASSERT_EQ(unsetenv("HOME"), 0);
+    EXPECT_EQ(HomeFolder(), expected);
+    ASSERT_EQ(setenv("HOME", "", 1), 0);
+    EXPECT_EQ(HomeFolder(), expected);
+    if (saved != nullptr) {
+        setenv("HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+}
+#endif
+
 TEST(PathNamesTest, UtfEightSurvivesTheStandardLibrarysPath) {
     const std::string path = "folder/" + kBeyond + "/Jos\xC3\xA9.dat";
     EXPECT_EQ(Utf8Of(FileSystemPath(path)), path);

@@ -8,18 +8,24 @@
 #     (openbox), which places the window away from 0,0: at 150% its edges
 #     then round to whole device pixels, a pixel short of the form;
 #  3. a memo whose "?" replacement was refused at Save Memo does not come
-#     back into the editor through File New or File Open.
+#     back into the editor through File New or File Open;
+#  4. started by the run command (tools/run-quillet.sh) from a folder that
+#     holds a marked random.dat, Fill In Data reads that one: its logs equal
+#     those of memotool generate in the same folder.
 # 1 and 3 are read back from the memo database file that Save File writes;
 # 2 from what quillet_exit_after_show reports of its first window.
 #
-#   quillet-x11-test.sh QUILLET QUILLET_EXIT_AFTER_SHOW
+#   quillet-x11-test.sh QUILLET QUILLET_EXIT_AFTER_SHOW [MEMOTOOL]
+# (without MEMOTOOL, or with "-", check 4 is left out, saying so).
 # Exits 77 (skipped, saying why) when xvfb-run, xdotool, openbox or perl is
 # missing.
 # Each Quillet runs with a drive C, profile and working folder of its own.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 QUILLET QUILLET_EXIT_AFTER_SHOW" >&2; exit 2; }
+  [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 QUILLET QUILLET_EXIT_AFTER_SHOW [MEMOTOOL]" >&2; exit 2; }
+  memotool=${3:--}
+  [ "$memotool" = - ] || memotool=$(readlink -f "$memotool")
   for tool in xvfb-run xdotool openbox perl; do
     if ! command -v "$tool" >/dev/null; then
       echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
@@ -32,13 +38,14 @@ if [ "${1:-}" != --inside ]; then
   # server is not reset when its last client leaves (openbox, between the
   # window manager's pass and the next Quillet), so the next client always
   # finds it.
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")" "$work"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")" "$work" "$memotool"
   exit $?
 fi
 
 quillet=$2
 report=$3
 work=$4
+memotool=$5
 # The real X server, whatever platform the test runner chose for others.
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_FONT_DPI
@@ -201,4 +208,45 @@ stored=$(memos | od -An -c | tr -s ' ')
   fail "after No, New and Open brought the text back: the memos stored are: $stored"
 quit
 echo "quillet-x11: a refused \"?\" replacement came back neither through File New nor File Open"
+# --- 4. Fill In Data reads random.dat where the run command was started ----------
+# Every wait here waits for a state (a window, a file's bytes), with a
+# deadline that only a failure reaches.
+if [ "$memotool" = - ]; then
+  echo "quillet-x11: no memotool given: the run command's folder is not checked"
+else
+  run=$work/run-command
+  mkdir -p "$run/mywork" "$run/config" "$run/expected/Palm/UserA/ostrel"
+  # The mark: no memo of a sample or of another folder's random.dat is all Z.
+  perl -e 'print "Z" x 60000' > "$run/mywork/random.dat"
+  (cd "$run/mywork" && QUILLET_DRIVE_C="$run/expected" "$memotool" generate >/dev/null) ||
+    fail "run command: memotool generate failed"
+  repo=$(cd "$(dirname "$0")/../.." && pwd)
+  (cd "$run/mywork" && exec env XDG_CONFIG_HOME="$run/config" QUILLET_DRIVE_C="$run/drive_c" \
+    QUILLET_BUILD_DIR="$(dirname "$(dirname "$quillet")")" "$repo/tools/run-quillet.sh" \
+    >"$run/log" 2>&1) &
+  pid=$!  # the run command execs Quillet: the same process
+  pids+=("$pid")
+  window=$(wait_window "^Untitled - Quillet$") || fail "run command: no main window (log: $(cat "$run/log"))"
+  grep -q "^run-quillet: Quillet runs in $run/mywork: Fill In Data reads $run/mywork/random.dat$" "$run/log" ||
+    fail "run command: its output does not name the folder: $(cat "$run/log")"
+  [ "$(readlink "/proc/$pid/cwd")" = "$run/mywork" ] ||
+    fail "run command: Quillet runs in $(readlink "/proc/$pid/cwd"), not $run/mywork"
+  xdotool windowfocus --sync "$window"
+  # The focus is in the editor; Fill In Data is the seventh stop after it.
+  xdotool key --delay 80 Tab Tab Tab Tab Tab Tab Tab space
+  dialog=$(wait_window "^Dialog$") || fail "run command: Fill In Data showed no dialog"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return   # OK with the defaults
+  for log in memoout.txt hashout.tst; do
+    for _ in $(seq 1 200); do
+      cmp -s "$run/drive_c/$log" "$run/expected/$log" && break
+      sleep 0.05
+    done
+    cmp -s "$run/drive_c/$log" "$run/expected/$log" ||
+      fail "run command: $log differs from memotool generate's in the same folder"
+  done
+  grep -q ZZZZ "$run/drive_c/memoout.txt" || fail "run command: the memos are not from the marked random.dat"
+  quit
+  echo "quillet-x11: started by the run command from a folder, Fill In Data read its random.dat: logs equal memotool generate's"
+fi
 echo "quillet-x11: all checks passed"

@@ -6,7 +6,10 @@
 #  - a configured build is not configured again (only built);
 #  - a private runtime folder (mode 0700) is set when XDG_RUNTIME_DIR is not,
 #    and one that is set is kept;
-#  - QUILLET_PID_FILE receives the started Quillet's own process id.
+#  - QUILLET_PID_FILE receives the started Quillet's own process id;
+#  - Quillet runs in the folder the command was started from and the output
+#    names it; a random.dat there is used as it is; without one a sample of
+#    60,000 characters is written there, and the output says where.
 set -euo pipefail
 . "$(dirname "$0")/../script-usage.sh"
 script_no_arguments "$@"
@@ -24,7 +27,7 @@ echo "cmake $*" >> "$CMAKE_LOG"
 STUB
 cat > "$fake/repo/build/Quillet/Quillet" <<'STUB'
 #!/bin/sh
-echo "runtime=$XDG_RUNTIME_DIR mode=$(stat -c %a "$XDG_RUNTIME_DIR") args=$* pid=$$"
+echo "runtime=$XDG_RUNTIME_DIR mode=$(stat -c %a "$XDG_RUNTIME_DIR") args=$* pid=$$ cwd=$PWD"
 STUB
 chmod +x "$fake/bin/cmake" "$fake/repo/build/Quillet/Quillet"
 
@@ -61,6 +64,32 @@ grep -q "runtime=$fake/tmp/quillet-runtime\.[A-Za-z0-9]* mode=700 " <<< "$out" |
   fail "link used: $out"
 # The pid file names the Quillet that runs, not the script or its parent.
 out="$(run env DISPLAY=:99 QUILLET_PID_FILE="$fake/quillet.pid")"
-grep -q " pid=$(cat "$fake/quillet.pid")$" <<< "$out" ||
+grep -q " pid=$(cat "$fake/quillet.pid") " <<< "$out" ||
   fail "pid file holds $(cat "$fake/quillet.pid" 2>/dev/null), Quillet said: $out"
+
+# The folder it was started from: the team's random.dat there is used, not
+# replaced, and the output names the folder.
+mkdir -p "$fake/team"
+printf 'ZZZZ' > "$fake/team/random.dat"
+out="$(cd "$fake/team" && run env DISPLAY=:99)"
+grep -q " cwd=$fake/team$" <<< "$out" || fail "not run in the caller's folder: $out"
+grep -q "^run-quillet: Quillet runs in $fake/team: Fill In Data reads $fake/team/random.dat$" <<< "$out" ||
+  fail "the folder is not named: $out"
+[ "$(cat "$fake/team/random.dat")" = ZZZZ ] || fail "the caller's random.dat was changed"
+if grep -q "sample" <<< "$out"; then fail "a sample was made beside an existing random.dat: $out"; fi
+[ ! -e "$fake/home/.local/share/Quillet/work" ] || fail "a hidden working folder was made"
+
+# A first run from an empty folder: a sample there, and the output says so.
+mkdir -p "$fake/fresh"
+out="$(cd "$fake/fresh" && run env DISPLAY=:99)"
+grep -q " cwd=$fake/fresh$" <<< "$out" || fail "not run in the caller's folder: $out"
+grep -q "wrote a sample of 60,000 random characters as $fake/fresh/random.dat" <<< "$out" ||
+  fail "the sample is not named: $out"
+[ "$(wc -c < "$fake/fresh/random.dat")" -eq 60000 ] || fail "the sample is not 60,000 characters"
+if LC_ALL=C grep -q '[^A-Za-z0-9 ]' "$fake/fresh/random.dat"; then fail "the sample holds other bytes"; fi
+[ -z "$(find "$fake/fresh" -name '.random.dat.*')" ] || fail "a temporary sample was left"
+
+# QUILLET_WORKDIR still chooses another folder.
+out="$(cd "$fake/fresh" && run env DISPLAY=:99 QUILLET_WORKDIR="$fake/team")"
+grep -q " cwd=$fake/team$" <<< "$out" || fail "QUILLET_WORKDIR not used: $out"
 echo "run-quillet: all checks passed"
