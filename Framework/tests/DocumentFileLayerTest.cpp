@@ -332,6 +332,10 @@ const char* AttackName(Attack attack) {
 // everyone may write) with sub/, a folder of the stranger's in it. The
 // target, absent at the start, is st/out.<ext>, or st/sub/out.<ext> when
 // the attack is on the folder in the middle.
+// A planting step that may fail (the name is taken by then, say): the row
+// then judges what the writer did with the world as it is.
+void Tried(int /*result*/) {}
+
 class RaceWorld {
 public:
     RaceWorld(const QString& root, const char* ext, Attack attack) : m_root(root.toStdString()) {
@@ -339,7 +343,7 @@ public:
         QDir().mkpath(root + "/st/sub");
         chmod((m_root + "/vic").c_str(), 0700);
         chmod((m_root + "/st").c_str(), 01777);
-        chown((m_root + "/st/sub").c_str(), kStranger, kStranger);
+        Tried(chown((m_root + "/st/sub").c_str(), kStranger, kStranger));
         QFile secret(QString::fromStdString(Victim()));
         if (secret.open(QIODevice::WriteOnly)) secret.write("root's secret");
         m_target = m_root + (attack == Attack::FolderLink ? "/st/sub/out." : "/st/out.") + ext;
@@ -352,20 +356,20 @@ public:
         switch (attack) {
         case Attack::LinkToVictim:
             std::remove(m_target.c_str());
-            (void)symlink(Victim().c_str(), m_target.c_str());
-            (void)lchown(m_target.c_str(), kStranger, kStranger);
+            Tried(symlink(Victim().c_str(), m_target.c_str()));
+            Tried(lchown(m_target.c_str(), kStranger, kStranger));
             break;
         case Attack::FolderLink:
-            (void)rename(sub.c_str(), (sub + ".old").c_str());
-            (void)symlink((m_root + "/vic").c_str(), sub.c_str());
-            (void)lchown(sub.c_str(), kStranger, kStranger);
+            Tried(rename(sub.c_str(), (sub + ".old").c_str()));
+            Tried(symlink((m_root + "/vic").c_str(), sub.c_str()));
+            Tried(lchown(sub.c_str(), kStranger, kStranger));
             break;
         case Attack::PlantedFile: {
             std::remove(m_target.c_str());
             QFile planted(QString::fromStdString(m_target));
             if (planted.open(QIODevice::WriteOnly)) planted.write("p\n");
             planted.close();
-            (void)chown(m_target.c_str(), kStranger, kStranger);
+            Tried(chown(m_target.c_str(), kStranger, kStranger));
             (void)chmod(m_target.c_str(), 04777);
             break;
         }
@@ -378,7 +382,7 @@ public:
             QFile file(QString::fromStdString(fresh));
             if (file.open(QIODevice::WriteOnly)) file.write("the editor's bytes");
             file.close();
-            (void)rename(fresh.c_str(), m_target.c_str());
+            Tried(rename(fresh.c_str(), m_target.c_str()));
             break;
         }
         }

@@ -60,8 +60,13 @@ struct Scene {
     }
 };
 
+// A planting step that may fail (the name is taken by then, say): the row
+// then judges what the writer did with the world as it is.
+void Tried(int /*result*/) {}
+
 void PlantLink(const fs::path& target, const fs::path& link) {
-    if (symlink(target.c_str(), link.c_str()) == 0) lchown(link.c_str(), kStranger, kStranger);
+    if (symlink(target.c_str(), link.c_str()) == 0)
+        Tried(lchown(link.c_str(), kStranger, kStranger));
 }
 
 struct Attack {
@@ -80,7 +85,7 @@ const Attack kAttacks[] = {
     {"a folder in the middle becomes a stranger's link", true,
      [](Scene& s) {
          fs::create_directory(s.sub);
-         chown(s.sub.c_str(), kStranger, kStranger);
+         Tried(chown(s.sub.c_str(), kStranger, kStranger));
      },
      [](Scene& s, const fs::path&) {
          fs::rename(s.sub, s.st / "sub.old");
@@ -90,13 +95,13 @@ const Attack kAttacks[] = {
      [](Scene&, const fs::path& log) {
          const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
          if (fd < 0) return;
-         fchown(fd, kStranger, kStranger);
+         Tried(fchown(fd, kStranger, kStranger));
          fchmod(fd, 04777);
          close(fd);
      }},
     {"a stranger's FIFO is planted", false, [](Scene&) {},
      [](Scene&, const fs::path& log) {
-         if (mkfifo(log.c_str(), 0666) == 0) lchown(log.c_str(), kStranger, kStranger);
+         if (mkfifo(log.c_str(), 0666) == 0) Tried(lchown(log.c_str(), kStranger, kStranger));
      }},
     {"a new file of ours is renamed over the log", false,
      [](Scene& s) {
