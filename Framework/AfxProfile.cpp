@@ -6,19 +6,17 @@
 #include <QSettings>
 #include <QString>
 
+#include "ThisSystem.h"
+
 namespace {
 // The profile's names are UTF-8.
 QString FromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Only Windows has a registry; elsewhere the profile is always a file.
 bool UsesRegistry(const AfxProfileName& profile) {
-#ifdef _WIN32
-    return !profile.registryKey.empty();
-#else
-    (void)profile;
-    return false;
-#endif
+    return kThisSystemIsWindows && !profile.registryKey.empty();
 }
 }  // namespace
 

@@ -26,7 +26,7 @@
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 
