@@ -9,7 +9,6 @@
 
 #include "AtomicFile.h"
 #include "ByteCoding.h"
-#include "MemoBytesReader.h"
 #include "DrivePath.h"
 #include "FileAccess.h"
 #include "MemoFileFormat.h"
@@ -270,10 +269,10 @@ private:
     std::size_t filled_ = 0;
 };
 
-// Fills table from slot 0 on with the memos of the memo database in file.
-// Slots past those it fills are not touched. Returns how many it filled.
-int ReadFromSource(MemoTable& table, MemoSource& file, const std::string& where,
-                   FileStatus& diagnosis) {
+}  // namespace
+
+int ReadMemoTable(MemoTable& table, MemoSource& file, const std::string& where,
+                  FileStatus& diagnosis) {
     try {
         TableFiller filler(table);
         diagnosis = WalkMemoRecords(file, where, filler);
@@ -285,8 +284,6 @@ int ReadFromSource(MemoTable& table, MemoSource& file, const std::string& where,
         return 0;
     }
 }
-
-}  // namespace
 
 int ReadMemoFile(MemoTable& table, const char* path) {
     FileStatus ignored;
@@ -309,19 +306,5 @@ int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis) {
         }
         return 0;
     }
-    return ReadFromSource(table, file, where, diagnosis);
-}
-
-int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
-                  FileStatus& diagnosis) {
-    MemoBytesSource bytes(data, size);
-    return ReadFromSource(table, bytes, std::string(name) + ": ", diagnosis);
-}
-
-void ClearMemoSlots(MemoTable& table, int count) {
-    const auto end = static_cast<std::size_t>(std::clamp(count, 0, MAX_MEMOS));
-    for (std::size_t i = 0; i < end; ++i) {
-        table[i].text.reset();
-        table[i].id = 0;
-    }
+    return ReadMemoTable(table, file, where, diagnosis);
 }

@@ -121,5 +121,13 @@ FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 int ReadMemoFile(MemoTable& table, const char* path);
 int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis);
 
+// The same reader over any source of a memo database's bytes (MemoWalker.h);
+// where names the source in the diagnosis ("path: "). Fills slots 0 on
+// (releasing any text they held) and leaves the slots past the returned count
+// as they were. source is used only during the call.
+class MemoSource;
+int ReadMemoTable(MemoTable& table, MemoSource& source, const std::string& where,
+                  FileStatus& diagnosis);
+
 // memotool reads the file's records through MemoWalker.h; tests and the
 // fuzz targets reach the table's reader over bytes through MemoBytesReader.h.

@@ -19,6 +19,7 @@
 
 #include "AfxResources.h"
 #include "AfxCp1252QString.h"
+#include "CWnd.h"
 #include "DialogBuilder.h"
 #include "QuilletResources.h"
 #include "WidgetShot.h"

@@ -127,6 +127,14 @@ memos() {
            }' "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat"
 }
 
+# Waits until the file $1 is there (Save File puts it in place whole).
+wait_file() {
+  local end=$((SECONDS + deadline))
+  until [ -s "$1" ]; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
+}
+
 # Waits until the memo database file holds the texts $1 (one a line), as
 # Save File writes it (the file is replaced whole, never seen half-written).
 wait_memos() {
@@ -218,6 +226,7 @@ for via in new open; do
 done
 keys Tab   # to Save Memo
 save_file_from_save_memo
+wait_file "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat" || fail "Save File wrote no memo file"
 stored=$(memos | od -An -c | tr -s ' ')
 [ "$(memos | wc -l)" -eq 2 ] && [ -z "$(memos | tr -d '\n')" ] ||
   fail "after No, New and Open brought the text back: the memos stored are: $stored"
