@@ -5,17 +5,16 @@
 
 #include <string>
 
+#include "ThisSystem.h"
+
 class QFileDialog;
 
 // The kind of file system whose name patterns a filter is written for.
 enum class AfxFileSystemKind { Windows, Posix };
 
 // The file system this program runs on.
-#ifdef _WIN32
-inline constexpr AfxFileSystemKind kAfxThisFileSystem = AfxFileSystemKind::Windows;
-#else
-inline constexpr AfxFileSystemKind kAfxThisFileSystem = AfxFileSystemKind::Posix;
-#endif
+inline constexpr AfxFileSystemKind kAfxThisFileSystem =
+    kThisSystemIsWindows ? AfxFileSystemKind::Windows : AfxFileSystemKind::Posix;
 
 // The one filter the Open and Save As dialogs offer on that kind of system:
 // "All Files (*.*)" on Windows, where "*.*" matches every name, and

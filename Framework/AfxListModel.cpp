@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 

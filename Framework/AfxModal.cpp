@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "CWnd.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 

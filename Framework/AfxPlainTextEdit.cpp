@@ -6,7 +6,7 @@
 
 #include "AfxModal.h"
 #include "AfxWidgetText.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 

@@ -17,6 +17,7 @@ QString FromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Only Windows has a registry; elsewhere the profile is always a file.
 bool UsesRegistry(const AfxProfileName& profile) {
     return kThisSystemIsWindows && !profile.registryKey.empty();
 }

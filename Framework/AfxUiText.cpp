@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 QByteArray Bytes(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <QTextDocument>
 
 #include "AfxPlainTextEdit.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ThisSystem.h"
+
 namespace {
 bool EqualsNoCase(const std::string& a, const char* b) {
     const std::string_view other(b);
@@ -62,11 +64,7 @@ void CCommandLineInfo::ParseLast(BOOL bLast) {
 }
 
 bool AfxSlashStartsFlag() {
-#ifdef _WIN32
-    return true;
-#else
-    return false;
-#endif
+    return kThisSystemIsWindows;
 }
 
 void AfxParseCommandLine(CCommandLineInfo& info, const std::vector<std::string>& args,

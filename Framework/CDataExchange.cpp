@@ -9,7 +9,6 @@
 #include "AfxWidgetText.h"
 #include "CEdit.h"
 #include "CWnd.h"
-#include "DialogBuilder.h"
 
 namespace {
 

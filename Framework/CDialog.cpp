@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "AfxModal.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 #include "DialogBuilder.h"
 
 namespace {

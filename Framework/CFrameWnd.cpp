@@ -44,9 +44,10 @@ private:
     CFrameWnd* m_frame;
 };
 
-// Titles, menu texts and recent-file paths are in the local 8-bit encoding.
-QString FromLocal8Bit(const char* bytes) {
-    return QString::fromLocal8Bit(bytes ? bytes : "");
+// Titles and menu texts are UTF-8, as the resource tables' source literals
+// are on every system; recent-file paths come through AfxPath.h, also UTF-8.
+QString FromUtf8(const char* bytes) {
+    return QString::fromUtf8(bytes ? bytes : "");
 }
 
 bool IsRecentFileCommand(UINT id) {
@@ -261,7 +262,7 @@ void CFrameWnd::UpdateRecentFileItems(QMenu* pPopupMenu) {
     for (int i = 0; i < count; ++i)
         texts.push_back(AfxPathToQString(list->GetMenuText(i)));
     const bool enabled = !texts.empty();
-    if (texts.empty()) texts.push_back(FromLocal8Bit(m_strRecentFileText.c_str()));
+    if (texts.empty()) texts.push_back(FromUtf8(m_strRecentFileText.c_str()));
 
     // Items are relabelled in place; only a change in number adds or drops any.
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -392,14 +393,14 @@ void CFrameWnd::BuildMenuBar(UINT nIDResource) {
     if (menu == nullptr) return;
     QMenuBar* bar = GetMainWindow()->menuBar();
     for (const MenuPopupTemplate& popup : menu->popups) {
-        QMenu* qmenu = bar->addMenu(FromLocal8Bit(popup.text));
+        QMenu* qmenu = bar->addMenu(FromUtf8(popup.text));
         for (const MenuItemTemplate& item : popup.items) {
             if (item.flags & MF_SEPARATOR) {
                 qmenu->addSeparator();
                 continue;
             }
             // A tab in the text puts the key at the right; QMenu does the same.
-            QAction* action = qmenu->addAction(FromLocal8Bit(item.text));
+            QAction* action = qmenu->addAction(FromUtf8(item.text));
             action->setData(item.id);
             action->setEnabled((item.flags & MF_GRAYED) == 0);
             if (item.id == ID_FILE_MRU_FILE1) m_strRecentFileText = item.text;

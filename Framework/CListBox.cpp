@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "AfxListModel.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 #include "AfxListBox.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // CString: a single-byte string in the system's code page (Windows-1252 for
 // Quillet's texts). Bytes are kept exactly; conversion to and from what a Qt
-// widget shows happens only in Codepage1252.
+// widget shows happens only in AfxCp1252QString.
 #pragma once
 
 #include <string>

@@ -10,7 +10,6 @@
 #include "CDataExchange.h"
 #include "CEdit.h"
 #include "CListBox.h"
-#include "DialogBuilder.h"
 
 namespace {
 // The dynamic property naming the CWnd bound to a widget last. Several CWnds
@@ -165,4 +164,34 @@ void AfxLayOutNow(QWidget* widget) {
         layout->invalidate();
         layout->activate();
     }
+}
+
+namespace {
+// The widget properties that carry a template control's number and style.
+constexpr char kIdProperty[] = "afxCtrlId";
+constexpr char kStyleProperty[] = "afxCtrlStyle";
+}  // namespace
+
+void AfxSetControlIdentity(QWidget* control, int id, DWORD style) {
+    control->setProperty(kIdProperty, id);
+    control->setProperty(kStyleProperty, static_cast<uint>(style));
+}
+
+int AfxControlId(const QWidget* control) {
+    const QVariant id = control ? control->property(kIdProperty) : QVariant();
+    return id.isValid() ? id.toInt() : -2;
+}
+
+DWORD AfxControlStyle(const QWidget* control) {
+    const QVariant style = control ? control->property(kStyleProperty) : QVariant();
+    return style.isValid() ? static_cast<DWORD>(style.toUInt()) : 0;
+}
+
+QWidget* AfxFindControl(const QWidget* host, int id) {
+    if (host == nullptr) return nullptr;
+    const QWidget* window = host->window();
+    for (QWidget* child : host->findChildren<QWidget*>()) {
+        if (AfxControlId(child) == id && child->window() == window) return child;
+    }
+    return nullptr;
 }

@@ -111,3 +111,15 @@ private:
 // Lays widget out now, also while it is hidden, so that sizes read after
 // this are the ones it will show.
 void AfxLayOutNow(QWidget* widget);
+
+// Marks control as the template's control numbered id with style, so that
+// AfxControlId, AfxControlStyle and AfxFindControl know it.
+void AfxSetControlIdentity(QWidget* control, int id, DWORD style);
+// The number of a control built from a template (-1 for "none"), or -2 for
+// a widget that is no such control.
+int AfxControlId(const QWidget* control);
+// The template style of a control built from a template (0 for others).
+DWORD AfxControlStyle(const QWidget* control);
+// The control numbered id inside host's window (not inside other windows
+// parented to it), or null. Lent: it lives as long as its Qt parent.
+QWidget* AfxFindControl(const QWidget* host, int id);

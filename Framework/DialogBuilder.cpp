@@ -22,12 +22,10 @@
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
 #include "CWnd.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 
-constexpr char kIdProperty[] = "afxCtrlId";
-constexpr char kStyleProperty[] = "afxCtrlStyle";
 // Marks the template's BS_DEFPUSHBUTTON. Qt's own default flag does not do:
 // outside a QDialog it is dropped when an auto-default button loses focus.
 constexpr char kDefaultProperty[] = "afxDefPushButton";
@@ -382,8 +380,7 @@ QPushButton* DialogBuilder::BuildControls(QWidget* host, const Notify& notify) c
             control = MakeIcon(item, host);
             break;
         }
-        control->setProperty(kIdProperty, item.id);
-        control->setProperty(kStyleProperty, static_cast<uint>(item.style));
+        AfxSetControlIdentity(control, item.id, item.style);
         control->setGeometry(places[made.size()]);
         if (!(item.style & WS_VISIBLE)) control->setHidden(true);
         made.push_back(control);
@@ -457,23 +454,4 @@ DialogBuilder::Notify DialogBuilder::NotifyWindow(QWidget* ownerWidget) {
         if (owner.isNull()) return;
         if (CWnd* wnd = CWnd::FromHandle(owner.data())) wnd->OnCommand(static_cast<UINT>(id), code);
     };
-}
-
-int AfxControlId(const QWidget* control) {
-    const QVariant id = control ? control->property(kIdProperty) : QVariant();
-    return id.isValid() ? id.toInt() : -2;
-}
-
-DWORD AfxControlStyle(const QWidget* control) {
-    const QVariant style = control ? control->property(kStyleProperty) : QVariant();
-    return style.isValid() ? static_cast<DWORD>(style.toUInt()) : 0;
-}
-
-QWidget* AfxFindControl(const QWidget* host, int id) {
-    if (host == nullptr) return nullptr;
-    const QWidget* window = host->window();
-    for (QWidget* child : host->findChildren<QWidget*>()) {
-        if (AfxControlId(child) == id && child->window() == window) return child;
-    }
-    return nullptr;
 }

@@ -89,11 +89,5 @@ private:
     int m_baseY = 0;
 };
 
-// The number of a control built from a template (-1 for "none"), or -2 for
-// a widget that is no such control.
-int AfxControlId(const QWidget* control);
-// The template style of a control built from a template (0 for others).
-DWORD AfxControlStyle(const QWidget* control);
-// The control numbered id inside host's window (not inside other windows
-// parented to it), or null. Lent: it lives as long as its Qt parent.
-QWidget* AfxFindControl(const QWidget* host, int id);
+// A control's number and style, and the lookup of a control by number, are
+// CWnd's (CWnd.h): every window asks them, not only the builder.

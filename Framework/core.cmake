@@ -5,7 +5,7 @@ target_sources(afx PRIVATE
   AfxUiText.h AfxUiText.cpp
   AfxWidgetText.h AfxWidgetText.cpp
   AfxPlainTextEdit.h AfxPlainTextEdit.cpp
-  Codepage1252.h Codepage1252.cpp
+  AfxCp1252QString.h AfxCp1252QString.cpp
   CWnd.cpp
   CView.h CView.cpp
   CScrollView.h CScrollView.cpp

@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "FileStatus.h"
+#include "MemoFileFormat.h"
 
-constexpr int MAX_MEMOS = 10000;
+// The table holds as many memos as the file can.
+constexpr int MAX_MEMOS = memofile::kMaxCount;
 
 // Folder and file name of the memo database, exactly as the handheld's
 // desktop software lays them out on Windows. MemoFilePath() joins and maps them.
@@ -121,35 +121,13 @@ FileStatus WriteMemoFile(const char* path, int count, const MemoTable& table, Fi
 int ReadMemoFile(MemoTable& table, const char* path);
 int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis);
 
-// The same reader over a memo database held in memory (size bytes at data,
-// read only during the call); name stands for the file in the diagnosis.
-// Unlike ReadMemoFile it does not empty the table first: it fills slots 0 on
-// (releasing any text they held) and leaves the slots past the returned
-// count as they were. A caller that reuses one table clears the slots it
-// used with ClearMemoSlots, and need not walk all MAX_MEMOS slots per read.
-// `missing` is never set.
-int ReadMemoBytes(MemoTable& table, const char* name, const char* data, std::size_t size,
+// The same reader over any source of a memo database's bytes (MemoWalker.h);
+// where names the source in the diagnosis ("path: "). Fills slots 0 on
+// (releasing any text they held) and leaves the slots past the returned count
+// as they were. source is used only during the call.
+class MemoSource;
+int ReadMemoTable(MemoTable& table, MemoSource& source, const std::string& where,
                   FileStatus& diagnosis);
 
-// Releases the texts of slots 0..count-1 and marks them empty (count is
-// clamped to 0..MAX_MEMOS); the other slots are not looked at.
-void ClearMemoSlots(MemoTable& table, int count);
-
-// One memo as it lies in a memo database held in memory: its identifier as
-// stored and its bytes (the record's length of them, the NUL after them not
-// included), borrowed from the caller's buffer.
-struct MemoView {
-    int16_t id = 0;
-    std::string_view text;
-};
-
-// Checks the memo database held in memory (size bytes at data) record by
-// record exactly as ReadMemoBytes does, with the same diagnosis, but copies
-// no text: memos receives one view per readable record (the records before
-// the first damage), each pointing into data. So what reading costs stays
-// bounded by the file's size whatever the records claim, even when all
-// 10,000 of them name one long text. The views live as long as data does.
-// Unlike the table, a view keeps any NUL inside the record's bytes: the
-// caller may call that damage.
-void IndexMemoBytes(const char* name, const char* data, std::size_t size,
-                    std::vector<MemoView>& memos, FileStatus& diagnosis);
+// memotool reads the file's records through MemoWalker.h; tests and the
+// fuzz targets reach the table's reader over bytes through MemoBytesReader.h.

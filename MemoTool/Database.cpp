@@ -1,8 +1,8 @@
 #include "Database.h"
 
-#include "ByteCoding.h"
 #include "Console.h"
 #include "GuardedOpen.h"
+#include "MemoWalker.h"
 #include "PathNames.h"
 
 #include <cerrno>
@@ -42,25 +42,27 @@ bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
     return true;
 }
 
-// The first memo whose bytes hold a NUL: its record's length says more than
-// its text has, which the window's reader would silently shorten.
-void CheckLengths(const std::string& path, Database& db) {
-    for (std::size_t i = 0; i < db.memos.size(); ++i) {
-        const std::string_view text = db.memos[i].text;
-        const std::size_t nul = text.find('\0');
-        if (nul == std::string_view::npos) continue;
-        const auto offset = static_cast<std::size_t>(text.data() - db.bytes.data());
-        // The count was read sound, or no record would have been.
-        const int count = bytecoding::DecodeSigned16(db.bytes.data());
-        db.reason = path + ": index record " + std::to_string(i + 1) + " of " +
-                    std::to_string(count) + ": the length says " + std::to_string(text.size()) +
-                    " bytes, but the text at offset " + std::to_string(offset) + " ends after " +
-                    std::to_string(nul) + " (a NUL)";
-        db.state = Readable::kDamaged;
-        db.memos.resize(i);
-        return;
+// Collects a view of each record's text, lent from the file's bytes, and
+// calls damage what the window's reader would silently shorten: a record
+// whose bytes hold a NUL, so that its length says more than its text has.
+class ViewCollector final : public MemoWalkReporter {
+public:
+    explicit ViewCollector(std::vector<MemoView>& memos) : memos_(memos) {}
+    void Count(std::size_t count) override { memos_.reserve(count); }
+    std::string Memo(const MemoRecord& record) override {
+        const std::string_view text(record.text, record.length);
+        if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+            return "the length says " + std::to_string(text.size()) +
+                   " bytes, but the text at offset " + std::to_string(record.offset) +
+                   " ends after " + std::to_string(nul) + " (a NUL)";
+        }
+        memos_.push_back({record.id, text});
+        return {};
     }
-}
+
+private:
+    std::vector<MemoView>& memos_;
+};
 
 }  // namespace
 
@@ -79,15 +81,15 @@ void LoadDatabase(const std::string& path, Database& db) {
         return;
     }
     if (!ReadAll(path, db.bytes, db.reason)) return;
-    FileStatus diagnosis;
-    IndexMemoBytes(path.c_str(), db.bytes.data(), db.bytes.size(), db.memos, diagnosis);
+    MemoBytesSource source(db.bytes.data(), db.bytes.size());
+    ViewCollector collector(db.memos);
+    const FileStatus diagnosis = WalkMemoRecords(source, path + ": ", collector);
     if (diagnosis) {
         db.state = Readable::kSound;
     } else {
         db.state = Readable::kDamaged;
         db.reason = diagnosis.message;
     }
-    CheckLengths(path, db);
     db.count = static_cast<int>(db.memos.size());
 }
 

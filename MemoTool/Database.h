@@ -2,7 +2,7 @@
 // that cannot be read at all from one that is damaged.
 //
 // The file is read whole into one buffer and the store checks it record by
-// record (IndexMemoBytes), lending each memo's bytes from that buffer: the
+// record (MemoWalker.h), lending each memo's bytes from that buffer: the
 // memory a command needs is the file's size, whatever its records claim
 // (10,000 records naming one 32,767-byte text cost 113 KB, not 327 MB).
 // This adds the question a script needs answered first, could the file be
@@ -13,11 +13,20 @@
 
 #include "MemoStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace memotool {
+
+// One memo as it lies in the file's bytes: its identifier as stored and its
+// bytes (the record's length of them, the NUL after them not included),
+// lent from Database::bytes.
+struct MemoView {
+    int16_t id = 0;
+    std::string_view text;
+};
 
 enum class Readable { kSound, kDamaged, kUnreadable };
 

@@ -51,7 +51,7 @@
 #include "AfxResources.h"
 #include "CDialog.h"
 #include "CListBox.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 #include "DrivePath.h"
 #include "FillDialog.h"
 #include "MemoStore.h"

@@ -10,6 +10,7 @@
 // One input in 256 also goes through a real file (ReadMemoFile), which must
 // agree.
 #include "AtomicFile.h"
+#include "MemoBytesReader.h"
 #include "MemoStore.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every system call of a memo save failing, once and for good, with and
-# without an old file: the table of MemoSaveTest.EveryStepFailingOnceOrForGood
-# run with a line per case, then the figures.
+# without an old file: the table of MemoSaveFaultTest.EveryStepFailing run
+# with a line per case, then the figures.
 #
 #   tools/fault-inject-memo-save.sh [build folder]     (default: build)
 #
@@ -26,7 +26,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
 MEMO_FAULT_REPORT=1 "$build/MemoStore/memo_store_tests" \
-  --gtest_filter=MemoSaveTest.EveryStepFailingOnceOrForGood > "$out" || status=$?
+  --gtest_filter='Steps/MemoSaveFaultTest.EveryStepFailing/*' > "$out" || status=$?
 grep '^fault:' "$out"
 tried=$(grep -c '^fault:' "$out")
 torn=$(grep '^fault:' "$out" | grep -c 'file TORN' || true)

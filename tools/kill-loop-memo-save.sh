@@ -4,7 +4,7 @@
 #
 #   tools/kill-loop-memo-save.sh [-b BUILD] [KILLS [GIT_REVISION]]
 #
-# KILLS defaults to 1000. The driver (tools/memo-save/memo_save_driver.cpp,
+# KILLS defaults to 1000. The driver (MemoStore/tests/MemoSaveDriver.cpp,
 # the build's target memo_save_driver) is built in BUILD (default build/)
 # with the working tree's store. Given a revision, that revision's store is
 # configured and built on its own (its CMake decides its sources) and the
@@ -61,7 +61,7 @@ else
   # Newer stores keep their file handling in a library of its own.
   layer=$(find "$work/tree-build" -name 'libsafe_file.a' | head -n 1)
   g++ -std=c++20 -O2 -I"$work/tree/MemoStore" -I"$work/tree/SafeFile" -o "$work/driver" \
-    tools/memo-save/memo_save_driver.cpp "$library" $layer
+    MemoStore/tests/MemoSaveDriver.cpp "$library" $layer
   driver=$work/driver
 fi
 [ -x "$driver" ] || { echo "kill-loop-memo-save: $driver: not built" >&2; exit 1; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DefinitionFinder.h"
+#include "ProcessRun.h"
 #include "TestFiles.h"
 
 #include <elf.h>
@@ -54,42 +55,24 @@ protected:
     }
 
     // Runs Defshift with `args`; "@" stands for the header's path. A file size
-    // limit makes writes past it fail with EFBIG, as a full disk would.
+    // limit makes writes past it fail with EFBIG, as a full disk would; the
+    // signal dispositions stay as the test runner's (SIGXFSZ is not ignored),
+    // so the tool must cope with the limit by itself.
     Outcome Defshift(const std::vector<std::string>& args,
                      rlim_t fileSizeLimit = RLIM_INFINITY) const {
-        std::vector<std::string> words{DEFSHIFT_BINARY};
+        test_support::ProcessRequest request;
+        request.args = {DEFSHIFT_BINARY};
         for (const auto& a : args)
-            words.push_back(a == "@" ? header_.string() : a);
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        const std::string outPath = (root_ / "out").string();
-        const std::string errPath = (root_ / "err").string();
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-            // The signal dispositions stay as the test runner's (SIGXFSZ is not
-            // ignored): the tool must cope with the limit by itself.
-            if (fileSizeLimit != RLIM_INFINITY) {
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+            request.args.push_back(a == "@" ? header_.string() : a);
+        request.outputFolder = root_;
+        if (fileSizeLimit != RLIM_INFINITY) request.fileSizeLimit = fileSizeLimit;
+        const test_support::ProcessOutcome ran = test_support::RunProcess(request);
         Outcome run;
-        int wstatus = 0;
-        if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) {
-            ADD_FAILURE() << "cannot run " << DEFSHIFT_BINARY;
-            return run;
+        if (ran.started) {
+            run.status = static_cast<int>(ran.status);
+            run.out = ran.out;
+            run.err = ran.err;
         }
-        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
-        run.out = ReadFile(outPath);
-        run.err = ReadFile(errPath);
         return run;
     }
 

@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +50,56 @@ pid_t EndedPid() {
     return pid;
 }
 
+// Runs body in a child process whose system has no unnamed files: every
+// open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without
+// them, so the layer's own fallback to a named temporary file runs. body
+// returns what went wrong, or "" when all held. Returns body's answer, or
+// why the child could not be set up (empty `ran` then).
+std::string WithoutUnnamedFiles(const std::function<std::string()>& body, bool& ran) {
+    int channel[2];
+    ran = false;
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        // openat(dir, path, flags, mode): refuse it when flags hold O_TMPFILE
+        // (its own bit, without the O_DIRECTORY that O_TMPFILE includes;
+        // the flags sit in the low 32 bits on every Linux architecture).
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        std::string answer = "\x01";  // the filter could not be set
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0) {
+            answer = body();
+        }
+        const ssize_t written = write(channel[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string answer;
+    char block[512];
+    for (ssize_t got; (got = read(channel[0], block, sizeof block)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        answer.append(block, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    const bool ended = pid > 0 && waitpid(pid, &status, 0) == pid;
+    if (answer == "\x01") return "cannot refuse unnamed files here (seccomp)";
+    ran = true;
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child ended with status " + std::to_string(status) + ": " + answer;
+    return answer;
+}
+
 // The file layer's calls, except where a test says otherwise.
 class ScriptedOps : public ForwardingFileOps {
 public:
@@ -65,8 +120,6 @@ public:
     // Runs before the new copy is synced: after it was written, before the
     // check that the header is still the file read and the rename.
     std::function<void()> beforeCopySync;
-    // False: the system has no unnamed files, as on some file systems.
-    bool unnamedCopy = true;
 
     std::error_code WriteAt(FileHandle handle, std::uint64_t offset, const char* data,
                             std::size_t size, std::size_t& written) override {
@@ -104,18 +157,6 @@ public:
         const std::error_code error = ForwardingFileOps::Close(handle);
         const std::error_code failure = Fails(kClose);
         return failure ? failure : error;
-    }
-    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
-                               TempFile& temp) override {
-        if (unnamedCopy) return ForwardingFileOps::CreateTemp(folder, target, temp);
-        // What the layer makes where there are no unnamed files.
-        const std::string name = TempFileName(target, getpid(), "named0");
-        const int fd = openat(static_cast<int>(folder.handle), name.c_str(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return {errno, std::generic_category()};
-        temp.handle = fd;
-        temp.name = name;
-        return {};
     }
 
 private:
@@ -329,25 +370,44 @@ TEST_F(HeaderFileTest, WriteInPlaceStoppedPartWay) {
 // nothing behind; where the file system has no unnamed files, a named one
 // does the same work.
 TEST_F(HeaderFileTest, CopyIsUnnamedUntilTheRename) {
-    for (const bool unnamed : {true, false}) {
-        SCOPED_TRACE(unnamed ? "unnamed" : "named");
-        WriteFile(header_, Fixture());
-        ScriptedOps ops;
-        ops.unnamedCopy = unnamed;
-        std::vector<std::string> during;
-        ops.beforeCopySync = [&] { during = Entries(ours_); };
-        const Outcome run = Run(header_, "WIDE", ops);
-        EXPECT_EQ(run.status, kExitChanged) << run.reason;
-        if (unnamed) {
-            EXPECT_EQ(during, std::vector<std::string>{"limits.h"});
-        } else {
-            ASSERT_EQ(during.size(), 2u);
-            EXPECT_EQ(during[1].rfind("limits.h.save-" + std::to_string(getpid()) + "-", 0), 0u)
-                << during[1];
-        }
-        EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
-        EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
-    }
+    WriteFile(header_, Fixture());
+    ScriptedOps ops;
+    std::vector<std::string> during;
+    ops.beforeCopySync = [&] { during = Entries(ours_); };
+    const Outcome run = Run(header_, "WIDE", ops);
+    EXPECT_EQ(run.status, kExitChanged) << run.reason;
+    EXPECT_EQ(during, std::vector<std::string>{"limits.h"});
+    EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
+    EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
+}
+
+// Where the file system has no unnamed files, the layer's fallback makes a
+// named copy that does the same work and is gone afterwards.
+TEST_F(HeaderFileTest, WithoutUnnamedFilesANamedCopyDoesTheSameWork) {
+    WriteFile(header_, Fixture());
+    bool ran = false;
+    const std::string fault = WithoutUnnamedFiles(
+        [&]() -> std::string {
+            ScriptedOps ops;
+            std::vector<std::string> during;
+            ops.beforeCopySync = [&] { during = Entries(ours_); };
+            const Outcome run = Run(header_, "WIDE", ops);
+            if (run.status != kExitChanged)
+                return "status " + std::to_string(run.status) + ": " + run.reason;
+            const std::string prefix = "limits.h.save-" + std::to_string(getpid()) + "-";
+            if (during.size() != 2 || during[1].rfind(prefix, 0) != 0) {
+                std::string seen;
+                for (const std::string& name : during)
+                    seen += " " + name;
+                return "no named copy beside the header while it was written:" + seen;
+            }
+            return "";
+        },
+        ran);
+    if (!ran) GTEST_SKIP() << fault;
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(ReadFile(header_), Changed(Fixture(), "WIDE\t9", "WIDE\t10"));
+    EXPECT_EQ(Entries(ours_), std::vector<std::string>{"limits.h"});
 }
 
 TEST_F(HeaderFileTest, RewriteRemovesOnlyOurOwnStaleTemporaryFiles) {

@@ -17,6 +17,7 @@
 #include "AfxProfile.h"
 #include "AfxRes.h"
 #include "CArchive.h"
+#include "CRecentFileList.h"
 #include "CSingleDocTemplate.h"
 
 namespace {
@@ -203,4 +204,12 @@ void ResetAppTestKit() {
     TestFrame::s_failCreate = false;
     qunsetenv("QUILLET_PDF_PRINTER");
     AfxTest::HideSystemPrinters(false);
+}
+
+std::vector<std::string> AppRun::RecentFiles() const {
+    std::vector<std::string> paths;
+    const CRecentFileList* list = App().GetRecentFileList();
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+        paths.push_back((*list)[i].str());
+    return paths;
 }

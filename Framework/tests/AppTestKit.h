@@ -97,6 +97,8 @@ public:
     CFrameWnd* Frame() const { return MainFrame(); }
     TestView* View() const;
     CDocument* Doc() const;
+    // The recent-file list's paths, most recent first.
+    std::vector<std::string> RecentFiles() const;
 };
 
 // Makes the test resources the program's.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AfxUiText.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 namespace {
 

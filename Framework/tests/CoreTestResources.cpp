@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include <QDir>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 #include <QImage>
 #include <QWidget>
 
@@ -13,14 +15,20 @@ namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-// A 32x32 icon image written once to a temporary file.
+// A 32x32 icon image written once, in a folder of this process's own. Test
+// processes run side by side: with one file name for all of them, one
+// process rewrote the image while another built a dialog from it, and that
+// dialog's icon came out empty.
 const std::string& IconFile() {
+    static const QTemporaryDir folder;
     static const std::string path = [] {
-        const QString file = QDir::temp().filePath(QStringLiteral("afx_core_test_icon.png"));
+        const QString file = folder.filePath(QStringLiteral("afx_core_test_icon.png"));
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(Qt::darkBlue);
-        image.save(file);
-        return file.toStdString();
+        if (!folder.isValid() || !image.save(file)) {
+            ADD_FAILURE() << "cannot write the test icon at " << file.toStdString();
+        }
+        return file.toUtf8().toStdString();
     }();
     return path;
 }

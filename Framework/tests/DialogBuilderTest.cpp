@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestResources.h"
+#include "CWnd.h"
 #include "DialogBuilder.h"
 #include "WidgetShot.h"
 

@@ -168,14 +168,6 @@ protected:
         return files;
     }
 
-    static std::vector<std::string> Recent(AppRun& run) {
-        std::vector<std::string> paths;
-        const CRecentFileList* list = run.App().GetRecentFileList();
-        for (int i = 0; i < list->GetCount(); ++i)
-            paths.push_back((*list)[i].str());
-        return paths;
-    }
-
     // Fresh files (own.doc and other.doc with old bytes), and the document
     // opened from own.doc (or new) and modified.
     void Prepare(AppRun& run, const Scenario& scenario) {
@@ -249,7 +241,7 @@ TEST_F(DocumentSaveFaultTest, EveryCallFailingOnceOrForGoodLeavesEverythingAsItW
                 Prepare(run, scenario);
                 const std::string path = run.Doc()->GetPathName().str();
                 const QString title = run.Title();
-                const std::vector<std::string> recent = Recent(run);
+                const std::vector<std::string> recent = run.RecentFiles();
                 FaultyOps faulty(FaultyOps::Fault{k, forGood});
 
                 const BOOL answer = Save(run, scenario, faulty);
@@ -275,7 +267,7 @@ TEST_F(DocumentSaveFaultTest, EveryCallFailingOnceOrForGoodLeavesEverythingAsItW
                     EXPECT_TRUE(run.Doc()->IsModified());
                     EXPECT_EQ(run.Doc()->GetPathName().str(), path);
                     EXPECT_EQ(run.Title(), title);
-                    EXPECT_EQ(Recent(run), recent);
+                    EXPECT_EQ(run.RecentFiles(), recent);
                     continue;
                 }
                 EXPECT_TRUE(answer);

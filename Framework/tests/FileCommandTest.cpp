@@ -48,13 +48,6 @@ protected:
         QFile file(Q(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    static std::vector<std::string> Recent(AppRun& run) {
-        std::vector<std::string> paths;
-        const CRecentFileList* list = run.App().GetRecentFileList();
-        for (int i = 0; i < list->GetCount(); ++i)
-            paths.push_back((*list)[i].str());
-        return paths;
-    }
     static void Open(AppRun& run, const std::string& path) {
         AfxTest::AnswerNextFileDialog(path);
         run.Command(ID_FILE_OPEN);
@@ -77,7 +70,7 @@ TEST_F(FileCommandTest, SaveAsWritesZeroBytesRetitlesAndTopsTheRecentFiles) {
     EXPECT_EQ(Read(path), QByteArray());
     EXPECT_EQ(run.Title().toStdString(), "first.memo - Tester");
     EXPECT_EQ(run.Doc()->GetPathName().str(), path);
-    EXPECT_EQ(Recent(run), std::vector<std::string>{path});
+    EXPECT_EQ(run.RecentFiles(), std::vector<std::string>{path});
     EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
@@ -98,8 +91,8 @@ TEST_F(FileCommandTest, SaveAsAndOpenKeepEveryLetterOfTheName) {
         EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QString::fromUtf8(name))));
         EXPECT_EQ(run.Title().toStdString(), std::string(name) + " - Tester");
         EXPECT_EQ(run.Doc()->GetPathName().str(), path);
-        ASSERT_FALSE(Recent(run).empty());
-        EXPECT_EQ(Recent(run).front(), path);
+        ASSERT_FALSE(run.RecentFiles().empty());
+        EXPECT_EQ(run.RecentFiles().front(), path);
         Open(run, path);
         EXPECT_EQ(run.Doc()->GetPathName().str(), path);
         EXPECT_TRUE(AfxTest::MessageBoxesShown().empty());
@@ -140,7 +133,7 @@ TEST_F(FileCommandTest, SaveWithoutAPathAsksForOneAndCancelWritesNothing) {
     ASSERT_EQ(AfxTest::FileDialogsShown().size(), 1u);
     EXPECT_EQ(AfxTest::FileDialogsShown()[0].title, "Save As");
     EXPECT_EQ(run.Title().toStdString(), "Untitled - Tester");
-    EXPECT_TRUE(Recent(run).empty());
+    EXPECT_TRUE(run.RecentFiles().empty());
 }
 
 TEST_F(FileCommandTest, SaveRewritesTheDocumentsFileInPlaceKeepingItsPermissions) {
@@ -214,7 +207,7 @@ TEST_F(FileCommandTest, AFailedSaveIsReportedAndLeavesFileAndTitle) {
     EXPECT_NE(LastMessage().find(nowhere), std::string::npos) << LastMessage();
     EXPECT_EQ(run.Title().toStdString(), "precious.memo - Tester");
     EXPECT_EQ(run.Doc()->GetPathName().str(), path);
-    EXPECT_EQ(Recent(run), std::vector<std::string>{path});
+    EXPECT_EQ(run.RecentFiles(), std::vector<std::string>{path});
 }
 
 TEST_F(FileCommandTest, OpenTakesAnyReadableFileAndRunsTheInitialUpdate) {
@@ -229,7 +222,7 @@ TEST_F(FileCommandTest, OpenTakesAnyReadableFileAndRunsTheInitialUpdate) {
     EXPECT_EQ(run.View(), view);
     EXPECT_EQ(Handled().initialUpdates, 2);
     EXPECT_EQ(Read(path).size(), 16);  // never written
-    EXPECT_EQ(Recent(run), std::vector<std::string>{path});
+    EXPECT_EQ(run.RecentFiles(), std::vector<std::string>{path});
 
     // Cancel does nothing.
     AfxTest::AnswerNextFileDialog(std::nullopt);
@@ -253,7 +246,7 @@ TEST_F(FileCommandTest, OpenFailureIsReportedAndTheDocumentKeepsPathAndTitle) {
         EXPECT_EQ(run.Title().toStdString(), "here.memo - Tester");
         EXPECT_EQ(run.Doc()->GetPathName().str(), path);
     }
-    EXPECT_EQ(Recent(run), std::vector<std::string>{path});
+    EXPECT_EQ(run.RecentFiles(), std::vector<std::string>{path});
     EXPECT_EQ(Handled().initialUpdates, 2);
 }
 
@@ -266,7 +259,8 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
             Write(paths.back(), "");
             Open(run, paths.back());
         }
-        EXPECT_EQ(Recent(run), (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));
+        EXPECT_EQ(run.RecentFiles(),
+                  (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));
     }
     {
         std::unique_ptr<QSettings> settings = AfxOpenProfile(TestProfile());
@@ -275,7 +269,8 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
         EXPECT_FALSE(settings->contains("Settings/PreviewPages"));  // never set: not written
     }
     AppRun again;
-    EXPECT_EQ(Recent(again), (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));
+    EXPECT_EQ(again.RecentFiles(),
+              (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));
 
     // The menu shows them in place of "Recent File", and choosing one opens it.
     QMenu* file = again.Popup("&File");
@@ -295,7 +290,8 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
 
     entries[2]->trigger();
     EXPECT_EQ(again.Title().toStdString(), "file3.memo - Tester");
-    EXPECT_EQ(Recent(again), (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
+    EXPECT_EQ(again.RecentFiles(),
+              (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
 
     // An entry whose file is gone is reported and leaves the list.
     QFile::remove(Q(paths[1]));
@@ -303,7 +299,7 @@ TEST_F(FileCommandTest, AFifthFileDropsTheOldestAndTheListSurvivesARestart) {
     AfxTest::ClearRecords();
     again.Command(ID_FILE_MRU_FILE1 + 3);
     EXPECT_EQ(AfxTest::MessageBoxesShown().size(), 1u);
-    EXPECT_EQ(Recent(again), (std::vector<std::string>{paths[2], paths[4], paths[3]}));
+    EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{paths[2], paths[4], paths[3]}));
     EXPECT_EQ(again.Title().toStdString(), "file3.memo - Tester");
 }
 

@@ -39,13 +39,24 @@ TEST(FileDialogColumns, ShowAFilesSizeTypeAndDateWhole) {
     const QAbstractItemModel* model = view->model();
     // The model reads the folder in the background.
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(view->rootIndex()), 2, 10000);
-    QTest::qWait(100);  // the columns follow what was read
 
     int row = 0;
     while (model->index(row, 0, view->rootIndex()).data().toString() != "report.bin")
         ++row;
     const QHeaderView* header = view->header();
     const QAbstractItemView* cells = view;  // Qt's measure of a column's cells is public here
+    // The columns follow what was read, once the dialog has fitted them to
+    // it: wait for that (the checks below say what is wrong if it never
+    // comes), not for a time.
+    const auto fitted = [&] {
+        for (int column = 1; column <= 3; ++column) {
+            if (model->index(row, column, view->rootIndex()).data().toString().isEmpty() ||
+                header->sectionSize(column) < cells->sizeHintForColumn(column))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fitted, 10000)) << "the columns were never fitted to the files";
     for (int column = 1; column <= 3; ++column) {
         const QString text = model->index(row, column, view->rootIndex()).data().toString();
         SCOPED_TRACE(text.toStdString());

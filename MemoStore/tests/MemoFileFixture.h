@@ -4,6 +4,8 @@
 #pragma once
 
 #include "MemoStore.h"
+#include "ProcessRun.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +51,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // The whole file (a UTF-8 path), through the shared test reader.
     static std::string Slurp(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return bytes;
+        return test_support::ReadWholeFile(test_support::FromUtf8(file));
     }
     static void Put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;

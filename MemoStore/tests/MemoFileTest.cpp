@@ -2,6 +2,7 @@
 // refused saves. Saves that fail on the way are in MemoSaveTest.cpp.
 #include "AtomicFile.h"
 #include "MemoFileFixture.h"
+#include "MemoBytesReader.h"
 #include "MemoStore.h"
 
 #include <gtest/gtest.h>

@@ -128,111 +128,143 @@ const std::map<std::string, Ends> kStepFailure = {
     {"close", Ends::Failed},      {"replace", Ends::Failed},     {"sync folder", Ends::Unconfirmed},
 };
 
-// Every step failing in turn, first once (the next try works), then for good
-// (that step and every later one fail, removing the temporary file too).
-// With an old file and without one. Whatever fails, the file is either the
-// old one byte for byte or the new one, the status says which, and at most
-// the next save leaves anything but the file.
-TEST_F(MemoSaveTest, EveryStepFailingOnceOrForGood) {
-    // MEMO_FAULT_REPORT set: a line per case on stdout.
-    const bool report = std::getenv("MEMO_FAULT_REPORT") != nullptr;
-    for (const bool forGood : {false, true}) {
-        for (const bool oldFile : {true, false}) {
-            for (int failAt = 1;; ++failAt) {
-                if (oldFile) {
-                    Put(path, kExample);
-                } else {
-                    fs::remove(path);
-                }
-                ScriptedFileOps ops;
-                std::vector<std::string> failures;
-                ops.before = [&](const std::string& step) -> std::error_code {
-                    const bool fails = static_cast<int>(ops.steps.size()) == failAt ||
-                                       (forGood && static_cast<int>(ops.steps.size()) > failAt);
-                    if (!fails) return {};
-                    failures.push_back(step);
-                    return std::make_error_code(std::errc::io_error);
-                };
-                const FileStatus status = Save(ops);
-                // The failure that decides: the first one the save could
-                // not go on without (or the first at all).
-                std::string failed = failures.empty() ? "" : failures.front();
-                for (const std::string& step : failures) {
-                    if (kStepFailure.count(step) == 1 && kStepFailure.at(step) != Ends::Saved) {
-                        failed = step;
-                        break;
-                    }
-                }
-                if (failed.empty()) {
-                    EXPECT_TRUE(status) << status.message;
-                    EXPECT_EQ(Slurp(path), expected);
-                    EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
-                    EXPECT_GE(failAt, 10) << "fewer steps than a save makes";
-                    break;
-                }
-                SCOPED_TRACE(std::string(forGood ? "for good" : "once") + ", " +
-                             (oldFile ? "over an old file" : "no old file") + ", failing " +
-                             failed + " (step " + std::to_string(failAt) + ")");
-                ASSERT_EQ(kStepFailure.count(failed), 1u);
-                const Ends ends = kStepFailure.at(failed);
-                if (ends == Ends::Saved) {
-                    EXPECT_TRUE(status) << status.message;
-                } else {
-                    EXPECT_FALSE(status);
-                    EXPECT_EQ(status.message.rfind(path, 0), 0u) << status.message;
-                    EXPECT_EQ(status.unconfirmed(), ends == Ends::Unconfirmed) << status.message;
-                }
-                if (ends == Ends::Failed) {
-                    if (oldFile) {
-                        EXPECT_EQ(Slurp(path), kExample);
-                        // Before the file has been looked at, "nothing was
-                        // saved" is all that is known, and true.
-                        EXPECT_TRUE(status.message.find("the old file is unchanged") !=
-                                        std::string::npos ||
-                                    status.message.find("nothing was saved") != std::string::npos)
-                            << status.message;
-                    } else {
-                        EXPECT_FALSE(fs::exists(path));
-                        EXPECT_NE(status.message.find("nothing was saved"), std::string::npos)
-                            << status.message;
-                        EXPECT_EQ(status.message.find("old file"), std::string::npos)
-                            << status.message;
-                    }
-                } else {
-                    EXPECT_EQ(Slurp(path), expected);
-                }
-                if (ends == Ends::Unconfirmed) {
-                    EXPECT_NE(status.message.find("saved, but"), std::string::npos)
-                        << status.message;
-                }
-                if (report) {
-                    // One line per case for tools/fault-inject-memo-save.sh.
-                    const std::string file = fs::exists(path) ? Slurp(path) : "";
-                    const bool held =
-                        file == kExample || file == expected || (!oldFile && file.empty());
-                    const std::size_t others = Entries().size() - (fs::exists(path) ? 1 : 0);
-                    std::printf("fault: %s, %s: step %d (%s): %s, file %s, %zu left\n",
-                                forGood ? "for good" : "once",
-                                oldFile ? "over an old file" : "no old file", failAt,
-                                failed.c_str(),
-                                status                 ? "saved"
-                                : status.unconfirmed() ? "unconfirmed"
-                                                       : "failed",
-                                held ? "whole" : "TORN", others);
-                }
-                if (!forGood) {
-                    EXPECT_EQ(Entries(), fs::exists(path) ? std::vector<std::string>{"Ostrel.dat"}
-                                                          : std::vector<std::string>{});
-                } else {
-                    // The next save clears what a save that could not even
-                    // remove its temporary file left.
-                    ASSERT_TRUE(Write());
-                    EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
-                }
+// One run of the fault table: a step fails once (the next try works) or for
+// good (that step and every later one fail, removing the temporary file
+// too), with an old file or without one.
+struct FaultRun {
+    const char* name;
+    bool forGood;
+    bool oldFile;
+};
+
+const FaultRun kFaultRuns[] = {
+    {"OnceOverAnOldFile", false, true},
+    {"OnceWithNoOldFile", false, false},
+    {"ForGoodOverAnOldFile", true, true},
+    {"ForGoodWithNoOldFile", true, false},
+};
+
+// More steps than any save makes (it makes about 15): the table stops here
+// even when a fault keeps every save from getting through.
+constexpr int kMostSteps = 64;
+
+// One line per case for tools/fault-inject-memo-save.sh, which runs the
+// table with MEMO_FAULT_REPORT set and counts the torn files and leftovers.
+void ReportFault(const FaultRun& run, int failAt, const std::string& failed,
+                 const FileStatus& status, bool held, std::size_t others) {
+    std::printf("fault: %s, %s: step %d (%s): %s, file %s, %zu left\n",
+                run.forGood ? "for good" : "once", run.oldFile ? "over an old file" : "no old file",
+                failAt, failed.c_str(),
+                status                 ? "saved"
+                : status.unconfirmed() ? "unconfirmed"
+                                       : "failed",
+                held ? "whole" : "TORN", others);
+}
+
+class MemoSaveFaultTest : public MemoSaveTest, public ::testing::WithParamInterface<FaultRun> {
+protected:
+    // Saves with step failAt failing as run says and checks what is left.
+    // Returns true when the save got through with no failure it could not
+    // go on without: failAt lies past the save's last step.
+    bool SaveFailingStep(const FaultRun& run, int failAt) {
+        if (run.oldFile) {
+            Put(path, kExample);
+        } else {
+            fs::remove(path);
+        }
+        ScriptedFileOps ops;
+        std::vector<std::string> failures;
+        ops.before = [&](const std::string& step) -> std::error_code {
+            const bool fails = static_cast<int>(ops.steps.size()) == failAt ||
+                               (run.forGood && static_cast<int>(ops.steps.size()) > failAt);
+            if (!fails) return {};
+            failures.push_back(step);
+            return std::make_error_code(std::errc::io_error);
+        };
+        const FileStatus status = Save(ops);
+        // The failure that decides: the first one the save could not go on
+        // without (or the first at all).
+        std::string failed = failures.empty() ? "" : failures.front();
+        for (const std::string& step : failures) {
+            if (kStepFailure.count(step) == 1 && kStepFailure.at(step) != Ends::Saved) {
+                failed = step;
+                break;
             }
         }
+        if (failed.empty()) {
+            EXPECT_TRUE(status) << status.message;
+            EXPECT_EQ(Slurp(path), expected);
+            EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
+            return true;
+        }
+        SCOPED_TRACE("failing " + failed + " (step " + std::to_string(failAt) + ")");
+        if (kStepFailure.count(failed) != 1) {
+            ADD_FAILURE() << "a step the table does not know: " << failed;
+            return true;
+        }
+        const Ends ends = kStepFailure.at(failed);
+        if (ends == Ends::Saved) {
+            EXPECT_TRUE(status) << status.message;
+        } else {
+            EXPECT_FALSE(status);
+            EXPECT_EQ(status.message.rfind(path, 0), 0u) << status.message;
+            EXPECT_EQ(status.unconfirmed(), ends == Ends::Unconfirmed) << status.message;
+        }
+        if (ends == Ends::Failed) {
+            if (run.oldFile) {
+                EXPECT_EQ(Slurp(path), kExample);
+                // Before the file has been looked at, "nothing was saved" is
+                // all that is known, and true.
+                EXPECT_TRUE(status.message.find("the old file is unchanged") != std::string::npos ||
+                            status.message.find("nothing was saved") != std::string::npos)
+                    << status.message;
+            } else {
+                EXPECT_FALSE(fs::exists(path));
+                EXPECT_NE(status.message.find("nothing was saved"), std::string::npos)
+                    << status.message;
+                EXPECT_EQ(status.message.find("old file"), std::string::npos) << status.message;
+            }
+        } else {
+            EXPECT_EQ(Slurp(path), expected);
+        }
+        if (ends == Ends::Unconfirmed) {
+            EXPECT_NE(status.message.find("saved, but"), std::string::npos) << status.message;
+        }
+        if (std::getenv("MEMO_FAULT_REPORT") != nullptr) {
+            const std::string file = fs::exists(path) ? Slurp(path) : "";
+            const bool held =
+                file == kExample || file == expected || (!run.oldFile && file.empty());
+            ReportFault(run, failAt, failed, status, held,
+                        Entries().size() - (fs::exists(path) ? 1 : 0));
+        }
+        if (!run.forGood) {
+            EXPECT_EQ(Entries(), fs::exists(path) ? std::vector<std::string>{"Ostrel.dat"}
+                                                  : std::vector<std::string>{});
+        } else {
+            // The next save clears what a save that could not even remove
+            // its temporary file left.
+            EXPECT_TRUE(Write());
+            EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
+        }
+        return false;
     }
+};
+
+// Every step failing in turn. Whatever fails, the file is either the old one
+// byte for byte or the new one, the status says which, and at most the next
+// save leaves anything but the file.
+TEST_P(MemoSaveFaultTest, EveryStepFailing) {
+    int failAt = 1;
+    while (failAt <= kMostSteps && !SaveFailingStep(GetParam(), failAt))
+        ++failAt;
+    EXPECT_LE(failAt, kMostSteps) << "no save got through, whichever step failed";
+    EXPECT_GE(failAt, 10) << "fewer steps than a save makes";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, MemoSaveFaultTest, ::testing::ValuesIn(kFaultRuns),
+                         [](const ::testing::TestParamInfo<FaultRun>& run) {
+                             return std::string(run.param.name);
+                         });
 
 TEST_F(MemoSaveTest, AMissingFolderIsNamedAndNoOldFileIsClaimed) {
     const fs::path missing = folder / "ostrel";

@@ -3,6 +3,7 @@
 // a path from the drive's root), replacing an existing file each time, and a
 // read-only file refused with the old bytes kept.
 #include "MemoStore.h"
+#include "ProcessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The whole file, through the shared test reader.
 std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_support::ReadWholeFile(file);
 }
 
 class WindowsSaveTest : public ::testing::Test {

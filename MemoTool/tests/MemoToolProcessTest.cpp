@@ -460,6 +460,35 @@ TEST_F(MemoToolProcess, GenerateStatusesTellWhatWasSaved) {
     EXPECT_TRUE(ReadFile(idLog_) == expected.idLog);
 }
 
+// A log write that fails after the log was opened, while the database
+// saves: the run tells it with its own status, so a script knows the memos
+// are saved but the log is not whole. The memo log lies on a file system of
+// one page (a tmpfs mounted in a mount namespace of the run's own), which
+// takes the file but not its memos.
+TEST_F(MemoToolProcess, AMemoLogThatFillsItsDiskIsStatusLogFailed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a full file system for the log needs root (CI runs as root)";
+    const fs::path small = root_ / "small";
+    fs::create_directories(small);
+    const std::string mount = "mount -t tmpfs -o size=4k tmpfs '" + small.string() + "'";
+    const std::string probe = "unshare -m sh -c \"" + mount + "\" 2>/dev/null";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here (unshare -m)";
+    const fs::path log = small / "memoout.txt";
+    const std::string command = "cd '" + work_.string() + "' && QUILLET_DRIVE_C='" +
+                                driveC_.string() + "' unshare -m sh -c \"" + mount + " && exec '" +
+                                MEMOTOOL_BINARY + "' generate -n 100 -s 200" + " --memo-log '" +
+                                log.string() + "'\" > '" + (root_ / "out").string() + "' 2> '" +
+                                (root_ / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kExitLogFailed) << ReadFile(root_ / "err");
+    EXPECT_NE(ReadFile(root_ / "err").find("memotool: " + log.string() + ": "), std::string::npos)
+        << ReadFile(root_ / "err");
+    // The memos themselves were saved, as the window would save them.
+    EXPECT_TRUE(ReadFile(database_) == WindowRun({100, 200, 0}).database);
+}
+
 TEST_F(MemoToolProcess, AMissingDriveCFolderIsNamedWithHowToSetIt) {
     fs::remove_all(driveC_);
     const Outcome generate = Run({"generate", "-n", "1", "-s", "1"});
@@ -516,6 +545,44 @@ TEST_F(MemoToolProcess, DumpShowsOneEscapedLinePerMemo) {
         "\"line\\r\\nnext\\tcol\\\\ \\u0001\\u007f\xe2\x82\xac\xc3\xa9\xc3\xbf\","
         "\"hex\":\"6c696e650d0a6e65787409636f6c5c20017f80e9ff\"}\n"
         "]}\n");
+}
+
+// Every byte from 0x80 to 0x9F, one memo each: code page 1252's letters
+// there come out as UTF-8, and the five bytes it leaves undefined (which
+// stand for the C1 controls) are escaped like any control, never written
+// raw, so the listing is UTF-8 a JSON reader takes.
+TEST_F(MemoToolProcess, JsonDumpOfBytes80To9FIsUtf8WithTheControlsEscaped) {
+    const std::vector<std::pair<int, std::string>> table = {
+        {0x80, "\xE2\x82\xAC"}, {0x81, "\\u0081"},      {0x82, "\xE2\x80\x9A"},
+        {0x83, "\xC6\x92"},     {0x84, "\xE2\x80\x9E"}, {0x85, "\xE2\x80\xA6"},
+        {0x86, "\xE2\x80\xA0"}, {0x87, "\xE2\x80\xA1"}, {0x88, "\xCB\x86"},
+        {0x89, "\xE2\x80\xB0"}, {0x8A, "\xC5\xA0"},     {0x8B, "\xE2\x80\xB9"},
+        {0x8C, "\xC5\x92"},     {0x8D, "\\u008d"},      {0x8E, "\xC5\xBD"},
+        {0x8F, "\\u008f"},      {0x90, "\\u0090"},      {0x91, "\xE2\x80\x98"},
+        {0x92, "\xE2\x80\x99"}, {0x93, "\xE2\x80\x9C"}, {0x94, "\xE2\x80\x9D"},
+        {0x95, "\xE2\x80\xA2"}, {0x96, "\xE2\x80\x93"}, {0x97, "\xE2\x80\x94"},
+        {0x98, "\xCB\x9C"},     {0x99, "\xE2\x84\xA2"}, {0x9A, "\xC5\xA1"},
+        {0x9B, "\xE2\x80\xBA"}, {0x9C, "\xC5\x93"},     {0x9D, "\\u009d"},
+        {0x9E, "\xC5\xBE"},     {0x9F, "\xC5\xB8"},
+    };
+    Memos memos;
+    for (const auto& [byte, json] : table)
+        memos.Add(std::string(1, static_cast<char>(byte)), 151);
+    const fs::path file = root_ / "c1.dat";
+    memos.Saved(file);
+    const Outcome run = Run({"dump", "--format", "json", file.string()});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    std::string expected = "{\"count\":32,\"memos\":[\n";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const char hex[] = "0123456789abcdef";
+        const int byte = table[i].first;
+        expected += "{\"number\":" + std::to_string(i + 1) +
+                    ",\"identifier\":151,\"length\":1,\"text\":\"" + table[i].second +
+                    "\",\"hex\":\"" + hex[byte >> 4] + hex[byte & 15] + "\"}" +
+                    (i + 1 < table.size() ? ",\n" : "\n");
+    }
+    expected += "]}\n";
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST_F(MemoToolProcess, DumpThenCreateGivesBackTheSameBytes) {
@@ -658,6 +725,39 @@ TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
          kExitBadListing,
          "line 1: the listing is UTF-16 (it begins with the byte order mark 0xfe 0xff), but it "
          "ends in half a character"},
+        // A text in json is UTF-8: a byte that cannot stand where it
+        // stands is refused, never taken for a character of its own.
+        {"json: a lead byte where a continuation byte must stand",
+         "[{\"text\":\"\xC3\xC3\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
+        {"json: an ASCII byte where a continuation byte must stand",
+         "[{\"text\":\"\xE2\x82"
+         "A\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
+        {"json: a character cut short by the string's end",
+         "[{\"text\":\"\xC3\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
+        {"json: a continuation byte alone",
+         "[{\"text\":\"\xA9\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
+        {"json: an overlong form",
+         "[{\"text\":\"\xC1\xA9\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
+        {"json: a surrogate",
+         "[{\"text\":\"\xED\xA0\x80\"}]",
+         {},
+         kExitBadListing,
+         "line 1: a string holds bytes that are not UTF-8"},
         {"a line longer than any memo's",
          std::string(kMaxListingLine + 1, 'a'),
          {},

@@ -22,8 +22,11 @@ public:
         const QString driveC = dir_.path() + "/drive_c";
         if (!QDir().mkpath(driveC + "/Palm/UserA/ostrel") || !QDir().mkpath(WorkDir()))
             return false;
+        // The variable goes through the C runtime's narrow environment (the
+        // ANSI code page on Windows); the folder handed over directly is a
+        // UTF-8 path, as every path inside the program is.
         qputenv("QUILLET_DRIVE_C", driveC.toLocal8Bit());
-        SetDriveCFolderForTests(driveC.toLocal8Bit().toStdString());
+        SetDriveCFolderForTests(driveC.toUtf8().toStdString());
         entered_ = true;
         return QDir::setCurrent(WorkDir());
     }

@@ -11,7 +11,7 @@
 #include "AfxModal.h"
 #include "AfxResources.h"
 #include "CDialog.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 #include "DialogBuilder.h"
 #include "QuilletResources.h"
 

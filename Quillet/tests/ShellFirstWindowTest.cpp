@@ -18,6 +18,7 @@
 #include <string>
 
 #include "AfxRes.h"
+#include "CWnd.h"
 #include "DialogBuilder.h"
 #include "QuilletView.h"
 #include "ShellTestKit.h"

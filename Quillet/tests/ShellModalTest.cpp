@@ -49,11 +49,10 @@ private:
 };
 
 // Lets the window system's events through (activation is delivered as one)
-// until done() holds or a second has passed; returns done().
+// until done() holds; returns done(). The deadline is there only for a
+// failure: a loaded machine may take its time.
 bool Settles(const std::function<bool()>& done) {
-    for (int i = 0; i < 100 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return QTest::qWaitFor(done, 10000);
 }
 
 class ShellModalTest : public ShellTest {

@@ -18,7 +18,8 @@
 #include <string>
 
 #include "AfxResources.h"
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
+#include "CWnd.h"
 #include "DialogBuilder.h"
 #include "QuilletResources.h"
 #include "WidgetShot.h"

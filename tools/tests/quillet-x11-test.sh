@@ -8,7 +8,8 @@
 #     (openbox), which places the window away from 0,0: at 150% its edges
 #     then round to whole device pixels, a pixel short of the form;
 #  3. a memo whose "?" replacement was refused at Save Memo does not come
-#     back into the editor through File New or File Open;
+#     back into the editor through File New or opening a document (File > 1,
+#     the recent file, which opens it as File Open does);
 #  4. started by the run command (tools/run-quillet.sh) from a folder that
 #     holds a marked random.dat, Fill In Data reads that one: its logs equal
 #     those of memotool generate in the same folder.
@@ -20,6 +21,11 @@
 # Exits 77 (skipped, saying why) when xvfb-run, xdotool, openbox or perl is
 # missing.
 # Each Quillet runs with a drive C, profile and working folder of its own.
+# No step waits a fixed time: each waits for the state it needs (a window
+# mapped or gone, the memo file written, a process ended), with a deadline
+# that only a failure reaches. Key presses reach Quillet in order, so keys
+# need no pause between them; where a check must know that Quillet has
+# handled every key before it, the About box is opened and closed first.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
@@ -69,35 +75,38 @@ start() {
   pids+=("$pid")
   window=$(wait_window "^Untitled - Quillet$") || fail "$1: no main window (log: $(cat "$run/log"))"
   xdotool windowfocus --sync "$window"
-  sleep 0.5
 }
 
-# Prints the id of the visible window titled like $1 once there is one.
+# How long a wait may take before it counts as a failure: far beyond what a
+# loaded machine needs.
+deadline=60
+
+# Prints the id of the visible window titled like $1 once there is one
+# (xdotool waits for it itself).
 wait_window() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  timeout "$deadline" xdotool search --sync --onlyvisible --limit 1 --name "$1" 2>/dev/null | head -n 1 |
+    grep . || return 1
 }
 
 # Waits until no visible window is titled like $1.
 wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
+  local end=$((SECONDS + deadline))
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || return 1
   done
-  return 1
 }
 
 keys() {
   xdotool key --delay 80 "$@"
-  sleep 0.3
+}
+
+# Returns once Quillet has handled every key sent before: the About box
+# (Help > About) opens only after them, and closes again.
+settle() {
+  keys alt+h a
+  wait_window "^About Quillet$" >/dev/null || return 1
+  keys Escape
+  wait_gone "^About Quillet$"
 }
 
 # Quillet's message boxes bear its name; a "?" question must come, and be
@@ -107,11 +116,12 @@ answer_no() {
   box=$(wait_window "^Quillet$") || fail "$1: Save Memo did not ask about the letters"
   xdotool key --window "$box" n
   wait_gone "^Quillet$" || fail "$1: the question stayed open"
-  sleep 0.3
 }
 expect_no_question() {
-  sleep 0.5
+  # A question would take the About box's keys; either way it is seen here.
+  settle || true
   if xdotool search --onlyvisible --name "^Quillet$" >/dev/null 2>&1; then fail "$1: Save Memo asked again"; fi
+  settle || fail "$1: Quillet did not answer the keys"
 }
 
 # The memo texts in the sandbox's memo database file, one a line.
@@ -124,6 +134,23 @@ memos() {
            }' "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat"
 }
 
+# Waits until the file $1 is there (Save File puts it in place whole).
+wait_file() {
+  local end=$((SECONDS + deadline))
+  until [ -s "$1" ]; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
+}
+
+# Waits until the memo database file holds the texts $1 (one a line), as
+# Save File writes it (the file is replaced whole, never seen half-written).
+wait_memos() {
+  local end=$((SECONDS + deadline))
+  until [ -s "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat" ] && [ "$(memos 2>/dev/null)" = "$1" ]; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
+}
+
 # From the Save Memo button, Tab goes to STOP, the list, Delete Memo and
 # Save File.
 save_file_from_save_memo() {
@@ -133,11 +160,7 @@ save_file_from_save_memo() {
 quit() {
   keys alt+f
   keys x
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "Quillet did not end through File > Exit"
+  timeout "$deadline" tail --pid="$pid" -f /dev/null || fail "Quillet did not end through File > Exit"
 }
 
 # --- 1. Typing at once goes into the editor -----------------------------------
@@ -145,7 +168,7 @@ start typing
 xdotool type --delay 80 "abc"
 keys Tab space   # Save Memo
 save_file_from_save_memo
-[ "$(memos)" = "abc" ] || fail "typing at start-up: the memo file holds '$(memos)', not 'abc'"
+wait_memos "abc" || fail "typing at start-up: the memo file holds '$(memos)', not 'abc'"
 quit
 echo "quillet-x11: typing right after start-up went into the editor"
 
@@ -171,15 +194,24 @@ for scale in 1 1.5 2; do first_window "no window manager" "$scale"; done
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 pids+=("$wm_pid")
-sleep 1
-kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
+# Openbox runs once it has taken the screen and says how many desktops it
+# keeps (_NET_NUMBER_OF_DESKTOPS on the root window).
+end=$((SECONDS + deadline))
+until xdotool get_num_desktops >/dev/null 2>&1; do
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
+  [ "$SECONDS" -lt "$end" ] || fail "openbox did not take the screen: $(cat "$work/openbox.log")"
+done
 for scale in 1 1.5; do first_window openbox "$scale"; done
 kill "$wm_pid"
 wait "$wm_pid" 2>/dev/null || true
 
 # --- 3. A refused "?" replacement stays refused --------------------------------
+# notes.txt is the first recent file of this sandbox's profile.
+profile="$work/refused/config/Local AppWizard-Generated Applications"
+mkdir -p "$profile" "$work/refused/cwd"
+touch "$work/refused/cwd/notes.txt"
+printf '[Recent%%20File%%20List]\nFile1=%s\n' "$work/refused/cwd/notes.txt" >"$profile/Quillet.ini"
 start refused
-touch "$run/cwd/notes.txt"
 for via in new open; do
   # The focus is in the editor: at start-up, and again after No.
   xdotool type --delay 120 "Hi Жук"
@@ -189,13 +221,11 @@ for via in new open; do
   if [ "$via" = new ]; then
     keys ctrl+n
   else
-    keys ctrl+o
-    dialog=$(wait_window "^Open$") || fail "no Open dialog"
-    xdotool type --delay 40 "$run/cwd/notes.txt"
-    keys Return
-    # A completion list may take the first Return.
-    if xdotool search --onlyvisible --name "^Open$" >/dev/null 2>&1; then keys Return; fi
-    wait_window "^notes.txt - Quillet$" >/dev/null || fail "File > Open did not open notes.txt"
+    # File > 1: the document opens as File > Open opens it, without the Open
+    # dialog's completion list, which takes a Return or not depending on
+    # when the folder's listing arrives.
+    keys alt+f 1
+    wait_window "^notes.txt - Quillet$" >/dev/null || fail "File > 1 did not open notes.txt"
   fi
   keys Tab space   # Save Memo of what the editor shows now
   expect_no_question "$via"
@@ -203,6 +233,7 @@ for via in new open; do
 done
 keys Tab   # to Save Memo
 save_file_from_save_memo
+wait_file "$run/drive_c/Palm/UserA/ostrel/Ostrel.dat" || fail "Save File wrote no memo file"
 stored=$(memos | od -An -c | tr -s ' ')
 [ "$(memos | wc -l)" -eq 2 ] && [ -z "$(memos | tr -d '\n')" ] ||
   fail "after No, New and Open brought the text back: the memos stored are: $stored"
@@ -237,13 +268,13 @@ else
   dialog=$(wait_window "^Dialog$") || fail "run command: Fill In Data showed no dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool key Return   # OK with the defaults
+  # Fill In Data writes each log whole before the next: wait until it equals
+  # memotool's, or the deadline.
   for log in memoout.txt hashout.tst; do
-    for _ in $(seq 1 200); do
-      cmp -s "$run/drive_c/$log" "$run/expected/$log" && break
-      sleep 0.05
+    end=$((SECONDS + deadline))
+    until cmp -s "$run/drive_c/$log" "$run/expected/$log"; do
+      [ "$SECONDS" -lt "$end" ] || fail "run command: $log differs from memotool generate's in the same folder"
     done
-    cmp -s "$run/drive_c/$log" "$run/expected/$log" ||
-      fail "run command: $log differs from memotool generate's in the same folder"
   done
   grep -q ZZZZ "$run/drive_c/memoout.txt" || fail "run command: the memos are not from the marked random.dat"
   quit

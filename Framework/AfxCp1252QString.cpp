@@ -1,4 +1,4 @@
-#include "Codepage1252.h"
+#include "AfxCp1252QString.h"
 
 #include <algorithm>
 #include <vector>

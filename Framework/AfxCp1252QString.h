@@ -1,4 +1,4 @@
-// Codepage1252: the one place where the program's bytes (Windows-1252, the
+// AfxCp1252QString: the one place where the program's bytes (Windows-1252, the
 // code page of every text Quillet keeps) become the characters a Qt widget
 // shows, and back.
 //
