@@ -268,8 +268,7 @@ else
   dialog=$(wait_window "^Dialog$") || fail "run command: Fill In Data showed no dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool key Return   # OK with the defaults
-  # Fill In Data writes each log whole before the next: wait until it equals
-  # memotool's, or the deadline.
+  # Each log, once Fill In Data has written it, equals memotool's.
   for log in memoout.txt hashout.tst; do
     end=$((SECONDS + deadline))
     until cmp -s "$run/drive_c/$log" "$run/expected/$log"; do
