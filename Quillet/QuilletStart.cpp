@@ -1,6 +1,6 @@
 #include "QuilletStart.h"
 
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "CWinApp.h"
 #include "QuilletResources.h"
 

@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include "WidePath.h"
+#include "WindowsIo.h"
 
 #include <cerrno>
 
@@ -55,7 +56,7 @@ long long PositionalFile::ReadAt(std::size_t offset, char* into, std::size_t siz
         where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
         where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(at) >> 32);
         const std::size_t left = size - total;
-        const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        const DWORD ask = IoChunk(left);
         DWORD got = 0;
         if (!ReadFile(handle, into + total, ask, &got, &where)) {
             if (GetLastError() == ERROR_HANDLE_EOF) {

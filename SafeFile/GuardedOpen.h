@@ -33,3 +33,6 @@ enum class OpenFor { Reading, Writing };
 // closes it with fclose). On failure file stays null and the reason reads
 // "<path>: <what>" (with the system's reason where there is one).
 FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& file);
+
+// The words a failed OpenGuarded uses for purpose ("cannot create", ...).
+const char* OpenVerb(OpenFor purpose);

@@ -9,7 +9,7 @@
 // the two tables are reused, cleared only as far as they were filled.
 // One input in 256 also goes through a real file (ReadMemoFile), which must
 // agree.
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "MemoStore.h"
 
 #include <algorithm>

@@ -1,13 +1,12 @@
 #include "SharedFolder.h"
 
-#include "AtomicFile.h"
+#include "FileOps.h"
+#include "PathNames.h"
 
 #include <cerrno>
 
-#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -15,23 +14,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 }  // namespace
-
-#ifdef _WIN32
-
-FileStatus CheckSharedFolderEntry(const std::string&, WriteWay) {
-    return FileStatus::Ok();
-}
-
-FileStatus CheckOpenedEntry(const std::string&, int, WriteWay) {
-    return FileStatus::Ok();
-}
-
-FileStatus ResolveForWriting(const std::string& path, WriteWay, std::string& resolved) {
-    resolved = path;
-    return FileStatus::Ok();
-}
-
-#else
 
 namespace {
 
@@ -108,5 +90,3 @@ FileStatus ResolveForWriting(const std::string& path, WriteWay way, std::string&
         resolved = LinkDestination(resolved, target);
     }
 }
-
-#endif
