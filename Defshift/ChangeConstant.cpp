@@ -25,6 +25,7 @@ ExitStatus ExitFor(const FileStatus& written) {
         return kExitPartlyWritten;
     case FileCode::kMissing:
     case FileCode::kRefused:
+    case FileCode::kDeclined:
     case FileCode::kFailed:
         break;
     }

@@ -10,7 +10,7 @@
 #include "AtomicFile.h"
 #include "ByteCoding.h"
 #include "DrivePath.h"
-#include "FileAccess.h"
+#include "PositionalFile.h"
 #include "MemoFileFormat.h"
 
 namespace {
@@ -215,12 +215,11 @@ private:
     std::size_t size_;
 };
 
-// A file read at given offsets (FileAccess.h holds each system's form).
+// A file read at given offsets (PositionalFile.h).
 class FileSource final : public ByteSource {
 public:
-    // Opens path; 0 on success, otherwise the errno value (ENODEV stands
-    // for "not a regular file").
-    int Open(const char* path) { return file_.Open(path); }
+    // Opens path through the file layer (a regular file only, never waiting).
+    FileStatus Open(const char* path) { return file_.Open(path); }
     std::size_t Size() const override { return file_.Size(); }
     long long ReadAt(std::size_t offset, char* into, std::size_t size) override {
         return file_.ReadAt(offset, into, size);
@@ -458,14 +457,8 @@ int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis) {
     const std::string where = std::string(path) + ": ";
 
     FileSource file;
-    if (const int error = file.Open(path); error != 0) {
-        if (error == ENOENT) {
-            diagnosis = FileStatus::Missing(where + "no such file");
-        } else if (error == ENODEV) {
-            diagnosis = FileStatus::Fail(where + "not a regular file");
-        } else {
-            diagnosis = FileStatus::Fail(where + "cannot open: " + std::strerror(error));
-        }
+    if (FileStatus status = file.Open(path); !status) {
+        diagnosis = status.missing() ? FileStatus::Missing(where + "no such file") : status;
         return 0;
     }
     return ReadFromSource(table, file, where, diagnosis);

@@ -1,16 +1,13 @@
 #include "AtomicFile.h"
 
 #include "PathNames.h"
-#include "SharedFolder.h"
+#include "PathWalk.h"
 #include "TempNames.h"
 
 #include <cstdint>
 #include <string>
 
 namespace {
-
-// Links followed before a save gives up, as the kernel does (ELOOP).
-constexpr int kMaxLinkHops = 40;
 
 // Closes a save's folder however the save ends.
 class FolderGuard {
@@ -144,63 +141,40 @@ FileStatus ReplaceThroughCopy(
 
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops) {
+    return ReplaceFileContents(path, ranges, count, ops, ReplaceConfirm{});
+}
+
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops, const ReplaceConfirm& confirm) {
     const RunningSave running;
-    // 1. Resolve the path once: follow links to the file they name, each one
-    // (and the file) first checked against the shared-folder rule.
-    std::string resolved = path;
-    for (int hops = 0;; ++hops) {
-        if (FileStatus refused = CheckSharedFolderEntry(resolved, WriteWay::kReplace); !refused) {
-            if (resolved != path) {
-                refused.message = path + " (" + refused.message + ")";
-            }
-            return refused;
+    // 1. Walk the path, link by link and folder by folder, each hop judged
+    // by the shared-folder rule on what was opened; it ends with the folder
+    // of the file open, and every later step works through it.
+    WalkedPath walked;
+    if (FileStatus status = WalkPath(path, WriteWay::kReplace, ops, walked); !status) {
+        if (status.missing()) {
+            status.code = FileCode::kFailed;  // a folder on the way: nothing to save into
         }
-        std::string target;
-        const std::error_code error = ops.ReadLink(resolved, target);
-        if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
-            break;  // not a link, or nothing there yet: this is the file
-        }
-        if (error) {
-            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, leaving the loop
-            return FileStatus::Fail(path + ": cannot follow the link " + resolved + ": " +
-                                    error.message() + "; nothing was saved");
-        }
-        if (hops == kMaxLinkHops) {
-            return FileStatus::Fail(path +
-                                    ": too many levels of symbolic links; nothing was saved");
-        }
-        resolved = LinkDestination(resolved, target);
+        status.message += "; nothing was saved";
+        return status;
     }
-    const std::string name = NameOf(resolved);
-    const std::string folderPath = FolderOf(resolved);
+    const std::string& name = walked.name;
+    const FileFacts& before = walked.facts;
+    const std::string folderPath = FolderOf(walked.resolved);
     // Messages name the file the link leads to as well.
-    const std::string where = resolved == path ? path : path + " (" + resolved + ")";
-
-    OpenFolder folder;
-    if (const std::error_code error = ops.OpenFolderAt(folderPath, folder)) {
-        if (error == std::errc::no_such_file_or_directory) {
-            return FileStatus::Fail(where + ": the folder " + folderPath +
-                                    " does not exist; nothing was saved");
-        }
-        return FileStatus::Fail(where + ": cannot open the folder " + folderPath + ": " +
-                                error.message() + "; nothing was saved");
-    }
-    FolderGuard closeFolder(ops, folder);
-
-    FileFacts before;
-    if (const std::error_code error = ops.Inspect(folder, name, before)) {
-        return FileStatus::Fail(where + ": cannot look at it: " + error.message() +
-                                "; nothing was saved");
-    }
+    const std::string where = walked.resolved == path ? path : path + " (" + walked.resolved + ")";
     if (before.exists && before.link) {
         return FileStatus::Fail(where +
-                                ": it was replaced by a link while saving; nothing was saved");
+                                ": it is a link the layer cannot follow; nothing was saved");
     }
     if (before.exists && !before.regular) {
         return FileStatus::Fail(where + ": it is not a regular file; nothing was saved");
     }
+    if (confirm && !confirm(before)) {
+        return {FileCode::kDeclined, where + ": not saved: declined"};
+    }
     return ReplaceThroughCopy(
-        ops, folder, name, before, where,
+        ops, walked.folder, name, before, where,
         [&](FileHandle temp, std::string&) { return ops.Write(temp, ranges, count); },
         [] { return FileStatus::Ok(); },
         [&](const std::error_code& error) {

@@ -2,11 +2,11 @@
 // copy, and without showing the new content to anyone early.
 //
 // One save, in this order:
-//  1. The path is resolved once: a symbolic link (or a chain of them) is
-//     followed to the file it names, so saving through a link replaces that
-//     file and keeps the link. The folder of the resolved file is opened
-//     once; every later step works through that open folder, never through
-//     the path again.
+//  1. The path is walked once (PathWalk.h), one component at a time on open
+//     folders: a symbolic link (or a chain of them) is followed to the file
+//     it names, so saving through a link replaces that file and keeps the
+//     link. The walk ends with the folder of that file open; every later
+//     step works through that open folder, never through the path again.
 //  2. Our own temporary files left in that folder by a process that died
 //     mid-save (see TempFileName) are removed.
 //  3. The new bytes go to a temporary file created with permissions 0600
@@ -23,8 +23,8 @@
 // Until the rename the old file is untouched; on any failure before it, the
 // temporary file is removed and the old file stays byte for byte as it was.
 //
-// Each link met in step 1, and the file itself, must pass the shared-folder
-// rule (SharedFolder.h): in a sticky folder everyone may write to, a link or
+// Each link and folder met in step 1, and the file itself, must pass the
+// shared-folder rule (SharedFolder.h): in a sticky folder everyone may write to, a link or
 // file planted by someone else is refused and nothing is written anywhere.
 // The new file keeps the old one's owner and group where this user may give
 // them (root), and is never more open than the old file (see step 3).
@@ -58,6 +58,17 @@ unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept);
 // the step that failed, and says what became of the file.
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops);
+
+// Called once the target's folder is open and the target has been looked at
+// (facts of what is there; exists false when nothing is), before anything is
+// written. Returning false ends the save with FileCode::kDeclined and writes
+// nothing.
+using ReplaceConfirm = std::function<bool(const FileFacts& target)>;
+
+// ReplaceFileContents as above, asking confirm (when it is set) before
+// anything is written, about the very file the save has found.
+FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
+                               FileOps& ops, const ReplaceConfirm& confirm);
 
 // How a replace puts its content into the temporary file: returns the error
 // and the step it failed in ("write the new copy", say).

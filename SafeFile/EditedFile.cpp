@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "PathNames.h"
+#include "PathWalk.h"
 #include "SharedFolder.h"
 #include "TempNames.h"
 
@@ -15,13 +16,6 @@ constexpr std::size_t kCopySize = std::size_t{1} << 20;
 
 // What a failure after the whole new text went into the file in place says.
 constexpr const char* kUnconfirmedText = ": changed, but could not be confirmed on disk: ";
-
-// A message of the shared-folder rule names the path it was given first;
-// ours names the path as the caller gave it.
-std::string WithoutPath(const std::string& message, const std::string& path) {
-    const std::string prefix = path + ": ";
-    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
-}
 
 }  // namespace
 
@@ -52,29 +46,25 @@ FileStatus EditedFile::Close() {
 
 FileStatus EditedFile::Open(const std::string& path) {
     path_ = path;
-    // The one resolution of the path, link by link, each link and the file
-    // itself checked against the shared-folder rule: in a sticky folder
-    // everyone may write to, someone else's link or file is refused.
-    // Whatever a link points to later, the run reads and changes the file
-    // it leads to now.
-    std::string resolved;
-    if (FileStatus status = ResolveForWriting(path, WriteWay::kInPlace, resolved); !status) {
-        status.message = path_ + ": " + WithoutPath(status.message, path);
+    // The one walk of the path, link by link and folder by folder, each hop
+    // judged by the shared-folder rule: in a sticky folder everyone may
+    // write to, someone else's link, folder or file is refused. Whatever a
+    // link points to later, the run reads and changes the file it leads to
+    // now, through the folder the walk left open.
+    WalkedPath walked;
+    if (FileStatus status = WalkPath(path, WriteWay::kInPlace, ops_, walked); !status) {
+        if (status.missing()) {
+            status.code = FileCode::kFailed;
+        }
         return status;
     }
-    name_ = NameOf(resolved);
-    if (name_.empty()) {
-        return Failed("not a regular file");
-    }
-    if (const std::error_code error = ops_.OpenFolderAt(FolderOf(resolved), folder_)) {
-        return Failed(error.message());
-    }
+    name_ = walked.name;
+    folder_ = walked.folder;
+    walked.folder = OpenFolder{};  // ours from now on, closed by the destructor
+    const FileFacts folderFacts = walked.folderFacts;
+    const FileFacts& named = walked.facts;
 
     const char* const kMoved = "its path changed while it was being opened";
-    FileFacts named;
-    if (const std::error_code error = ops_.Inspect(folder_, name_, named)) {
-        return Failed(error.message());
-    }
     if (!named.exists) {
         return Failed(std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
@@ -105,10 +95,9 @@ FileStatus EditedFile::Open(const std::string& path) {
     // What was opened is judged once more, so a file planted between the
     // look and the open is refused before a byte of it changes.
     if (FileStatus status =
-            CheckOpenedEntry(resolved, static_cast<int>(handle_), WriteWay::kInPlace);
+            JudgeSharedFolderEntry(folderFacts, opened_, WriteWay::kInPlace, ops_.UserId(), path_);
         !status) {
         CloseQuietly();
-        status.message = path_ + ": " + WithoutPath(status.message, resolved);
         return status;
     }
     return FileStatus::Ok();

@@ -30,11 +30,14 @@ struct FileFacts {
     bool exists = false;
     bool regular = false;
     bool link = false;
+    bool folder = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t owner = 0;   // user id; 0 where the system has none
     std::uint64_t group = 0;   // group id; 0 where the system has none
     unsigned permissions = 0;  // the mode's permission bits (07777)
+    std::uint64_t links = 1;   // how many names the file has
+    std::uint64_t size = 0;    // the file's size in bytes
 };
 
 // The temporary file of one save. name is empty while the file has none
@@ -56,12 +59,23 @@ class FileOps {
 public:
     virtual ~FileOps() = default;
 
-    // The target of the symbolic link at path, as stored in the link.
-    // std::errc::invalid_argument when path is not a link, and
-    // no_such_file_or_directory when nothing is there.
-    virtual std::error_code ReadLink(const std::string& path, std::string& target) = 0;
-    // Opens the folder at path; fills folder (path and handle).
+    // The target of the symbolic link name in folder, as stored in the
+    // link. std::errc::invalid_argument when it is not a link (or, on
+    // Windows, not one the layer reads), no_such_file_or_directory when
+    // nothing is there.
+    virtual std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
+                                       std::string& target) = 0;
+    // Opens the folder at path, where a walk starts (a root, or "." for the
+    // current folder); fills folder (path and handle).
     virtual std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) = 0;
+    // Opens the folder name in parent without following a link there
+    // (std::errc::too_many_symbolic_link_levels or not_a_directory then);
+    // fills child (its path is parent's joined with name). The caller
+    // closes it with CloseFolder.
+    virtual std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                            OpenFolder& child) = 0;
+    // What the open folder is (owner, mode, identity), as InspectOpen.
+    virtual std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) = 0;
     // What is under name in folder, without following a link there. A name
     // that does not exist is not an error: facts.exists is then false.
     virtual std::error_code Inspect(const OpenFolder& folder, const std::string& name,
@@ -107,6 +121,18 @@ public:
     // caller closes the handle.
     virtual std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
                                          FileHandle& handle) = 0;
+    // Opens the existing file name in folder for reading, without following
+    // a link there and without waiting (a FIFO opens at once, to be refused
+    // by the caller on what InspectOpen says). The caller closes it.
+    virtual std::error_code OpenForReading(const OpenFolder& folder, const std::string& name,
+                                           FileHandle& handle) = 0;
+    // Opens the file name in folder for writing, creating it (permissions
+    // 0644 less the umask) where nothing is there; without following a link
+    // there, without waiting, and without emptying it. The caller closes it.
+    virtual std::error_code OpenForWriting(const OpenFolder& folder, const std::string& name,
+                                           FileHandle& handle) = 0;
+    // Empties the open file.
+    virtual std::error_code Truncate(FileHandle handle) = 0;
     // What the open file is, as Inspect tells of a name.
     virtual std::error_code InspectOpen(FileHandle handle, FileFacts& facts) = 0;
     // One read of at most size bytes at offset; got is 0 at the end.
@@ -149,11 +175,19 @@ class ForwardingFileOps : public FileOps {
 public:
     explicit ForwardingFileOps(FileOps& next = SystemFileOps()) : next_(next) {}
 
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
-        return next_.ReadLink(path, target);
+    std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
+                               std::string& target) override {
+        return next_.ReadLinkAt(folder, name, target);
     }
     std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
         return next_.OpenFolderAt(path, folder);
+    }
+    std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                    OpenFolder& child) override {
+        return next_.OpenChildFolder(parent, name, child);
+    }
+    std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) override {
+        return next_.InspectFolder(folder, facts);
     }
     std::error_code Inspect(const OpenFolder& folder, const std::string& name,
                             FileFacts& facts) override {
@@ -196,6 +230,15 @@ public:
                                  FileHandle& handle) override {
         return next_.OpenExisting(folder, name, handle);
     }
+    std::error_code OpenForReading(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return next_.OpenForReading(folder, name, handle);
+    }
+    std::error_code OpenForWriting(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return next_.OpenForWriting(folder, name, handle);
+    }
+    std::error_code Truncate(FileHandle handle) override { return next_.Truncate(handle); }
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
         return next_.InspectOpen(handle, facts);
     }

@@ -51,6 +51,9 @@ FileFacts FactsOf(const struct stat& info) {
     facts.exists = true;
     facts.regular = S_ISREG(info.st_mode);
     facts.link = S_ISLNK(info.st_mode);
+    facts.folder = S_ISDIR(info.st_mode);
+    facts.links = static_cast<std::uint64_t>(info.st_nlink);
+    facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.device = static_cast<std::uint64_t>(info.st_dev);
     facts.inode = static_cast<std::uint64_t>(info.st_ino);
     facts.owner = static_cast<std::uint64_t>(info.st_uid);
@@ -76,12 +79,34 @@ std::error_code CountedCall(std::size_t& count, Call call) {
     }
 }
 
+// The one way a file is opened here: relative to its folder, following no
+// link, never made the controlling terminal, and with O_NONBLOCK so that a
+// FIFO (or a device) put in the file's place cannot block the open; the
+// flag is cleared again, and the caller refuses what is not a regular file.
+// Nothing is emptied (no O_TRUNC).
+std::error_code OpenNoWait(const OpenFolder& folder, const std::string& name, int access,
+                           FileHandle& handle) {
+    const int fd = openat(AsDescriptor(folder.handle), name.c_str(),
+                          access | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return LastError();
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    handle = fd;
+    return {};
+}
+
 class PosixFileOps final : public FileOps {
 public:
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
+    std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
+                               std::string& target) override {
         std::string buffer(256, '\0');
         for (;;) {
-            const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+            const ssize_t n =
+                readlinkat(AsDescriptor(folder.handle), name.c_str(), buffer.data(), buffer.size());
             if (n < 0) {
                 return LastError();
             }
@@ -109,6 +134,30 @@ public:
         folder.path = path;
         folder.handle = fd;
         return {};
+    }
+
+    std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                    OpenFolder& child) override {
+        const int dir = AsDescriptor(parent.handle);
+        int fd = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+#ifdef O_PATH
+        // A folder this user may pass through but not list (as OpenFolderAt).
+        if (fd < 0 && errno == EACCES) {
+            fd = openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+#endif
+        if (fd < 0) {
+            return LastError();
+        }
+        child.path = parent.path == "."          ? name
+                     : parent.path.back() == '/' ? parent.path + name
+                                                 : parent.path + "/" + name;
+        child.handle = fd;
+        return {};
+    }
+
+    std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) override {
+        return InspectOpen(folder.handle, facts);
     }
 
     std::error_code Inspect(const OpenFolder& folder, const std::string& name,
@@ -274,19 +323,21 @@ public:
 
     std::error_code OpenExisting(const OpenFolder& folder, const std::string& name,
                                  FileHandle& handle) override {
-        // O_NONBLOCK keeps a FIFO put in the file's place from blocking the
-        // open; it is cleared again for the file.
-        const int fd = openat(AsDescriptor(folder.handle), name.c_str(),
-                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            return LastError();
-        }
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) {
-            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        }
-        handle = fd;
-        return {};
+        return OpenNoWait(folder, name, O_RDWR, handle);
+    }
+
+    std::error_code OpenForReading(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return OpenNoWait(folder, name, O_RDONLY, handle);
+    }
+
+    std::error_code OpenForWriting(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return OpenNoWait(folder, name, O_WRONLY | O_CREAT, handle);
+    }
+
+    std::error_code Truncate(FileHandle handle) override {
+        return ftruncate(AsDescriptor(handle), 0) == 0 ? std::error_code{} : LastError();
     }
 
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {

@@ -28,6 +28,49 @@ std::string Narrow(const std::wstring& wide) {
     return Utf8Path(wide);
 }
 
+// A name that is not there, as the POSIX calls say it.
+std::error_code NotFoundOr(const std::error_code& error) {
+    if (error.value() == ERROR_FILE_NOT_FOUND || error.value() == ERROR_PATH_NOT_FOUND) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    return error;
+}
+
+// Opens path for access; others may read and write it meanwhile, as with
+// any editor.
+std::error_code OpenByName(const std::string& path, DWORD access, DWORD disposition,
+                           FileHandle& handle) {
+    HANDLE h = CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return NotFoundOr(LastError());
+    }
+    handle = reinterpret_cast<FileHandle>(h);
+    return {};
+}
+
+// The volume and file index of an open handle: Windows' device and inode.
+void IdentityOf(HANDLE handle, FileFacts& facts) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info)) {
+        facts.device = info.dwVolumeSerialNumber;
+        facts.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        facts.links = info.nNumberOfLinks;
+    }
+}
+
+// The identity of the entry at path, not following a reparse point there;
+// facts stay as they are when it cannot be opened even to look at it.
+void IdentityAt(const std::wstring& path, FileFacts& facts) {
+    HANDLE h = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        IdentityOf(h, facts);
+        CloseHandle(h);
+    }
+}
+
 HANDLE AsHandle(FileHandle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -45,7 +88,9 @@ std::string InFolder(const OpenFolder& folder, const std::string& name) {
 // security, so there are no permissions to set.
 class WindowsFileOps final : public FileOps {
 public:
-    std::error_code ReadLink(const std::string&, std::string&) override {
+    // Windows links (reparse points) are not read by the layer: the walk
+    // takes them as the system does.
+    std::error_code ReadLinkAt(const OpenFolder&, const std::string&, std::string&) override {
         return std::make_error_code(std::errc::invalid_argument);
     }
 
@@ -69,6 +114,34 @@ public:
         return {};
     }
 
+    std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                    OpenFolder& child) override {
+        const std::string path = InFolder(parent, name);
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return NotFoundOr(LastError());
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return std::make_error_code(std::errc::not_a_directory);
+        }
+        child.path = path;
+        child.handle = kNoFileHandle;
+        return {};
+    }
+
+    std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) override {
+        facts = {};
+        const DWORD attributes = GetFileAttributesW(Wide(folder.path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return NotFoundOr(LastError());
+        }
+        facts.exists = true;
+        facts.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        facts.permissions = 0777;  // no sticky folders here
+        IdentityAt(Wide(folder.path), facts);
+        return {};
+    }
+
     std::error_code Inspect(const OpenFolder& folder, const std::string& name,
                             FileFacts& facts) override {
         facts = {};
@@ -83,7 +156,10 @@ public:
         }
         facts.exists = true;
         facts.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        facts.regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        facts.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        facts.regular = !facts.folder;
+        facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        IdentityAt(Wide(InFolder(folder, name)), facts);
         facts.permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
         return {};
     }
@@ -207,8 +283,25 @@ public:
         return {};
     }
 
-    // Windows keeps no owner or mode the POSIX way, and its files are not
-    // told apart by device and inode here: the identity check passes.
+    std::error_code OpenForReading(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return OpenByName(InFolder(folder, name), GENERIC_READ, OPEN_EXISTING, handle);
+    }
+
+    std::error_code OpenForWriting(const OpenFolder& folder, const std::string& name,
+                                   FileHandle& handle) override {
+        return OpenByName(InFolder(folder, name), GENERIC_WRITE, OPEN_ALWAYS, handle);
+    }
+
+    std::error_code Truncate(FileHandle handle) override {
+        FILE_END_OF_FILE_INFO end{};
+        return SetFileInformationByHandle(AsHandle(handle), FileEndOfFileInfo, &end, sizeof end)
+                   ? std::error_code{}
+                   : LastError();
+    }
+
+    // Windows keeps no owner or mode the POSIX way; a file's volume and
+    // index stand for its device and inode.
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
         facts = {};
         BY_HANDLE_FILE_INFORMATION info{};
@@ -216,8 +309,10 @@ public:
             return LastError();
         }
         facts.exists = true;
-        facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                        GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+        facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        facts.regular = !facts.folder && GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+        facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        IdentityOf(AsHandle(handle), facts);
         facts.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
         return {};
     }

@@ -16,6 +16,7 @@ enum class FileCode {
     kPartly,       // a write in place stopped part way and the old bytes could
                    // not be put back: the file may hold part of the new bytes
     kFailed,       // failed; the old file (if any) is as it was
+    kDeclined,     // not attempted: the caller's confirmation said no; nothing written
 };
 
 struct FileStatus {

@@ -1,17 +1,25 @@
 #include "GuardedOpen.h"
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
-const char* OpenVerb(OpenFor purpose) {
-    return purpose == OpenFor::Reading ? "cannot open for reading" : "cannot create";
-}
-
-std::string FileFailure(const std::string& path, const char* what, int error) {
-    std::string reason = path + ": " + what;
-    if (error != 0) {
-        reason += ": " + std::generic_category().message(error);
+FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& file, FileOps& ops) {
+    file = nullptr;
+    FileHandle handle = kNoFileHandle;
+    FileFacts facts;
+    if (FileStatus status = OpenRegularFile(path, purpose, ops, handle, facts); !status) {
+        return status;
     }
-    return reason;
+    if (purpose == OpenFor::Writing) {
+        if (const std::error_code error = ops.Truncate(handle)) {
+            (void)ops.Close(handle);
+            return FileStatus::Fail(path + ": cannot empty: " + error.message());
+        }
+    }
+    file = StreamOfHandle(handle, purpose);
+    if (file == nullptr) {
+        return FileStatus::Fail(
+            path + ": " +
+            (purpose == OpenFor::Reading ? "cannot open for reading" : "cannot create"));
+    }
+    return FileStatus::Ok();
 }

@@ -1,31 +1,23 @@
 #include "GuardedOpen.h"
 
-#include "WidePath.h"
+#include <fcntl.h>
+#include <io.h>
 
-#include <cerrno>
-#include <cstring>
-#include <cwchar>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
-std::FILE* OpenStream(const std::string& path, const char* mode) {
-    const std::wstring wide = WidePath(path);
-    const std::wstring wideMode(mode, mode + std::strlen(mode));
-    if (wide.empty()) {
-        errno = ENOENT;
+std::FILE* StreamOfHandle(FileHandle handle, OpenFor purpose) {
+    const bool reading = purpose == OpenFor::Reading;
+    const int fd = _open_osfhandle(handle, _O_BINARY | (reading ? _O_RDONLY : 0));
+    if (fd < 0) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle));
         return nullptr;
     }
-    return _wfopen(wide.c_str(), wideMode.c_str());
-}
-
-FileStatus OpenGuarded(const std::string& path, OpenFor purpose, std::FILE*& file) {
-    errno = 0;
-    const std::wstring wide = WidePath(path);
-    if (wide.empty()) {
-        file = nullptr;
-        return FileStatus::Fail(path + ": " + OpenVerb(purpose) + ": not a usable file name");
-    }
-    file = _wfopen(wide.c_str(), purpose == OpenFor::Reading ? L"rb" : L"wb");
+    std::FILE* file = _fdopen(fd, reading ? "rb" : "wb");
     if (file == nullptr) {
-        return FileStatus::Fail(FileFailure(path, OpenVerb(purpose), errno));
+        _close(fd);
     }
-    return FileStatus::Ok();
+    return file;
 }

@@ -2,6 +2,8 @@
 
 #include "ThisSystem.h"
 
+#include <cctype>
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of(kThisSystemIsWindows ? "/\\" : "/");
     // "C:\\name": the folder is the drive's root, not "C:" (which is the
@@ -36,4 +38,24 @@ std::string LinkDestination(const std::string& linkPath, const std::string& targ
     }
     const std::string folder = FolderOf(linkPath);
     return folder.back() == '/' ? folder + target : folder + "/" + target;
+}
+
+bool IsDeviceName(const std::string& name) {
+    if (!kThisSystemIsWindows) {
+        return false;
+    }
+    // The part before the first dot, without trailing spaces, is what
+    // Windows compares ("nul .txt" is NUL too).
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.pop_back();
+    }
+    for (char& c : base) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
+        return true;
+    }
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
 }

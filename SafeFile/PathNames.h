@@ -60,6 +60,12 @@ bool IsAbsolutePath(const std::string& path);
 // Where a link's stored target points, seen from the link at linkPath.
 std::string LinkDestination(const std::string& linkPath, const std::string& target);
 
+// True for a name that Windows takes for a device, whatever folder it is
+// in: CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9, in any case, with any
+// extension ("AUX.txt") and trailing dots or spaces. Always false on other
+// systems, where devices are told apart by what they are, not by name.
+bool IsDeviceName(const std::string& name);
+
 // The user's home folder: $HOME, or where HOME is unset the system's own
 // record of it (the password database on POSIX, %USERPROFILE% on Windows),
 // or "." when there is none.

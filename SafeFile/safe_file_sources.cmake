@@ -5,8 +5,13 @@
 set(SAFE_FILE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditedFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuardedOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PositionalFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SharedFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempNames.cpp
 )
 if(WIN32)
@@ -15,7 +20,7 @@ if(WIN32)
 else()
   set(SAFE_FILE_SYSTEM Posix)
 endif()
-foreach(part CommandLine FileAccess FileOps GuardedOpen PathNames SharedFolder)
+foreach(part CommandLine FileAccess FileOps GuardedOpen PathNames)
   list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${part}${SAFE_FILE_SYSTEM}.cpp)
 endforeach()
 set(SAFE_FILE_DIR ${CMAKE_CURRENT_LIST_DIR})

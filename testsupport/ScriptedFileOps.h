@@ -20,8 +20,19 @@ public:
     std::vector<std::string> steps;  // every step made, in order
     TempFile created;                // the temporary file as the create step left it
 
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
-        return Run("read link", [&] { return ForwardingFileOps::ReadLink(path, target); });
+    std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
+                               std::string& target) override {
+        return Run("read link",
+                   [&] { return ForwardingFileOps::ReadLinkAt(folder, name, target); });
+    }
+    std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                    OpenFolder& child) override {
+        return Run("open child folder",
+                   [&] { return ForwardingFileOps::OpenChildFolder(parent, name, child); });
+    }
+    std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) override {
+        return Run("inspect folder",
+                   [&] { return ForwardingFileOps::InspectFolder(folder, facts); });
     }
     std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
         return Run("open folder", [&] { return ForwardingFileOps::OpenFolderAt(path, folder); });

@@ -49,10 +49,13 @@ protected:
 // What each step's failure does to the save. Listing the folder only serves
 // the sweep of leftovers, so a save goes on without it.
 const std::map<std::string, Ends> kStepFailure = {
-    {"read link", Ends::Failed},  {"open folder", Ends::Failed}, {"inspect", Ends::Failed},
-    {"list folder", Ends::Saved}, {"create", Ends::Failed},      {"set permissions", Ends::Failed},
-    {"write", Ends::Failed},      {"sync", Ends::Failed},        {"name", Ends::Failed},
-    {"close", Ends::Failed},      {"replace", Ends::Failed},     {"sync folder", Ends::Unconfirmed},
+    {"read link", Ends::Failed},      {"open folder", Ends::Failed},
+    {"inspect", Ends::Failed},        {"open child folder", Ends::Failed},
+    {"inspect folder", Ends::Failed}, {"list folder", Ends::Saved},
+    {"create", Ends::Failed},         {"set permissions", Ends::Failed},
+    {"write", Ends::Failed},          {"sync", Ends::Failed},
+    {"name", Ends::Failed},           {"close", Ends::Failed},
+    {"replace", Ends::Failed},        {"sync folder", Ends::Unconfirmed},
 };
 
 // Every step failing in turn, first once (the next try works), then for good

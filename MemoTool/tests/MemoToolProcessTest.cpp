@@ -754,8 +754,11 @@ TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
         {"check " + q, kExitOk, ""},
         {"dump " + q, kExitOk, ""},
         {"diff " + q + " " + q, kExitOk, ""},
-        {"create /dev/zero '" + (root_ / "out.dat").string() + "'", kExitBadListing,
-         "memotool: /dev/zero: line 1: the line runs on for more than 131100 bytes"},
+        {"create - '" + (root_ / "out.dat").string() + "' < /dev/zero", kExitBadListing,
+         "memotool: -: line 1: the line runs on for more than 131100 bytes"},
+        // A device named as the listing is no file at all: refused unread.
+        {"create /dev/zero '" + (root_ / "out.dat").string() + "'", kExitTrouble,
+         "memotool: /dev/zero: not a regular file; not used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
