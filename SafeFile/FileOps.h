@@ -159,7 +159,26 @@ public:
 constexpr std::uint64_t kKeepOwner = ~std::uint64_t{0};
 
 // The real file system. A process-wide object without state; never null.
+FileOps& RealFileOps();
+
+// What every call that is not handed a FileOps uses: the real file system,
+// or the one a test has put in its place for a while (FileOpsForTesting),
+// so that a test can drive a whole console command through its seam.
 FileOps& SystemFileOps();
+
+// For tests: while the object lives, SystemFileOps() is ops (which must
+// outlive it, and forward to RealFileOps(), not to SystemFileOps()). Not
+// for two threads at once; objects nest.
+class FileOpsForTesting {
+public:
+    explicit FileOpsForTesting(FileOps& ops);
+    ~FileOpsForTesting();
+    FileOpsForTesting(const FileOpsForTesting&) = delete;
+    FileOpsForTesting& operator=(const FileOpsForTesting&) = delete;
+
+private:
+    FileOps* previous_;
+};
 
 // Under a file size limit (ulimit -f) a write past it would end the program
 // with SIGXFSZ part way through, leaving a temporary copy behind. A console
@@ -173,7 +192,7 @@ void FailWritesPastTheSizeLimit();
 // steps they change. next must outlive this object.
 class ForwardingFileOps : public FileOps {
 public:
-    explicit ForwardingFileOps(FileOps& next = SystemFileOps()) : next_(next) {}
+    explicit ForwardingFileOps(FileOps& next = RealFileOps()) : next_(next) {}
 
     std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
                                std::string& target) override {

@@ -410,7 +410,7 @@ public:
 
 }  // namespace
 
-FileOps& SystemFileOps() {
+FileOps& RealFileOps() {
     static PosixFileOps ops;
     return ops;
 }

@@ -363,7 +363,7 @@ public:
 
 }  // namespace
 
-FileOps& SystemFileOps() {
+FileOps& RealFileOps() {
     static WindowsFileOps ops;
     return ops;
 }

@@ -5,6 +5,7 @@
 set(SAFE_FILE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditedFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuardedOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathNames.cpp
