@@ -11,7 +11,7 @@
 #include "AfxFileDialog.h"
 #include "AfxModal.h"
 #include "AfxPath.h"
-#include "SharedFolder.h"
+#include "PathWalk.h"
 #include "AfxRes.h"
 #include "AfxSaveFile.h"
 #include "CArchive.h"
@@ -139,9 +139,10 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     // A link or file someone else planted in a folder everyone may write to
     // is refused before anything is written (SharedFolder.h), as every other
     // save of the program does; QSaveFile would follow the link.
-    std::string resolved;
-    if (const FileStatus refused = ResolveForWriting(lpszPathName, WriteWay::kReplace, resolved);
-        !refused) {
+    WalkedPath walked;
+    if (const FileStatus refused =
+            WalkPath(lpszPathName, WriteWay::kReplace, SystemFileOps(), walked);
+        refused.refused()) {
         const std::string prefix = std::string(lpszPathName) + ": ";
         const std::string& why = refused.message;
         ReportFileError(lpszPathName, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why,
