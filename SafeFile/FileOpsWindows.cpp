@@ -208,7 +208,7 @@ public:
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
         return WriteCoalesced(ranges, count, [&](const char* data, std::size_t size) {
             while (size > 0) {
-                const DWORD chunk = IoIoChunk(size);
+                const DWORD chunk = IoChunk(size);
                 DWORD written = 0;
                 if (!WriteFile(AsHandle(handle), data, chunk, &written, nullptr)) {
                     return LastError();

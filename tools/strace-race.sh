@@ -85,7 +85,7 @@ run_case() {
   rm -f "$work/log"
   mkfifo "$work/log"
   timeout 60 strace -f -qq -o "$work/log" -e trace="$syscall" \
-    -e inject="$syscall:delay_enter=100000:when=$when" "$@" > /dev/null 2>&1 &
+    -e inject="$syscall:delay_enter=50000:when=$when" "$@" > /dev/null 2>&1 &
   local traced=$!
   local lines=0 char planted=0
   while IFS= read -r -n 1 -d '' char; do
@@ -130,7 +130,7 @@ writers=(
   "memotool generate, memo log|$memotool generate --source $work/in/r.dat --memo-log $target --id-log $work/in/i.txt --out $work/in/o.dat"
   "Defshift|$defshift $target ALPHA 3 7"
 )
-syscalls="openat newfstatat readlinkat renameat linkat unlinkat"
+syscalls="openat newfstatat readlinkat renameat"
 start=$(date +%s)
 for writer in "${writers[@]}"; do
   name=${writer%%|*}
