@@ -44,6 +44,7 @@ cleanup() {
   userdel "$stranger" 2> /dev/null || true
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 chmod 755 "$work"
 mkdir -p "$work/st" "$work/vic" "$work/in"
 chmod 1777 "$work/st"
