@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "AtomicFile.h"
+#include "EditedFile.h"
 #include "DefinitionFinder.h"
 #include "DefshiftArguments.h"
 #include "DefshiftExitStatus.h"

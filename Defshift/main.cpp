@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "ChangeConstant.h"
 #include "CommandLine.h"
 #include "ConsoleText.h"

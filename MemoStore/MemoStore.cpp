@@ -10,7 +10,7 @@
 #include "AtomicFile.h"
 #include "ByteCoding.h"
 #include "DrivePath.h"
-#include "FileAccess.h"
+#include "PositionalFile.h"
 #include "MemoFileFormat.h"
 #include "MemoWalker.h"
 
@@ -177,9 +177,8 @@ namespace {
 // never a stretch per text.
 class FileSource final : public MemoSource {
 public:
-    // Opens path; 0 on success, otherwise the errno value (ENODEV stands
-    // for "not a regular file").
-    int Open(const char* path) { return file_.Open(path); }
+    // Opens path through the file layer (a regular file only, never waiting).
+    FileStatus Open(const char* path) { return file_.Open(path); }
     std::size_t Size() const override { return file_.Size(); }
     const char* Fetch(std::size_t offset, std::size_t size, std::size_t& available,
                       std::unique_ptr<char[]>& own) override {
@@ -296,14 +295,8 @@ int ReadMemoFile(MemoTable& table, const char* path, FileStatus& diagnosis) {
     const std::string where = std::string(path) + ": ";
 
     FileSource file;
-    if (const int error = file.Open(path); error != 0) {
-        if (error == ENOENT) {
-            diagnosis = FileStatus::Missing(where + "no such file");
-        } else if (error == ENODEV) {
-            diagnosis = FileStatus::Fail(where + "not a regular file");
-        } else {
-            diagnosis = FileStatus::Fail(where + "cannot open: " + std::strerror(error));
-        }
+    if (FileStatus status = file.Open(path); !status) {
+        diagnosis = status.missing() ? FileStatus::Missing(where + "no such file") : status;
         return 0;
     }
     return ReadMemoTable(table, file, where, diagnosis);

@@ -38,15 +38,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
         reason = path + ": is a folder, not a listing";
         return false;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        path == "-" ? stdin : OpenStream(path, "rb"), CloseUnlessStdin);
-    if (!file) {
-        const int error = errno;
-        reason = path + (error == ENOENT ? std::string(": no such file")
-                                         : ": cannot open: " + std::string(std::strerror(error)));
-        return false;
+    // Through the file layer: a regular file only, never waiting on a FIFO.
+    std::FILE* opened = stdin;
+    if (path != "-") {
+        if (const FileStatus status = OpenGuarded(path, OpenFor::Reading, opened); !status) {
+            reason = status.missing() ? path + ": no such file" : status.message;
+            return false;
+        }
     }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, CloseUnlessStdin);
     // A listing's bytes as they are: CR LF stays two bytes.
     if (path == "-") UseBinaryMode(stdin);
     try {
@@ -87,6 +87,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
 
 int RunCreate(const Request& request) {
     const std::string& listingPath = request.file;
+    // The database must not be the listing itself (by identity: a link or a
+    // second name counts): the listing would be lost to its own database.
+    if (listingPath != "-" && NamesSameFile(listingPath, request.out)) {
+        Complain(request.out + ": it is the listing " + listingPath +
+                 " as well; no file was touched");
+        return kExitBadParameter;
+    }
     std::string listing;
     std::string reason;
     bool badListing = false;

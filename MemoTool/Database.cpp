@@ -17,13 +17,13 @@ namespace {
 
 // The file's bytes into bytes; false with reason naming the path.
 bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
-    errno = 0;
-    // Through the file layer, which takes the path as UTF-8 on every system.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenStream(path, "rb"), std::fclose);
-    if (!file) {
-        const int error = errno;
-        reason = path + (error == ENOENT ? std::string(": no such file")
-                                         : ": cannot open: " + std::string(std::strerror(error)));
+    // Through the file layer: the path as UTF-8 on every system, a regular
+    // file only, never waiting on a FIFO.
+    std::FILE* opened = nullptr;
+    const FileStatus status = OpenGuarded(path, OpenFor::Reading, opened);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, std::fclose);
+    if (!status) {
+        reason = status.missing() ? path + ": no such file" : status.message;
         if (const std::string hint = MissingDriveCFolder(path); !hint.empty())
             reason += "\n" + hint;
         return false;

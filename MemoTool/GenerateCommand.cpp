@@ -22,16 +22,9 @@ namespace {
 // folder, and it opens. A run whose files did not all open is "source
 // unusable" when the source is among them, as for a source too short.
 bool SourceOpens(const std::string& path) {
-    std::error_code ignored;
-    const auto status = std::filesystem::status(FileSystemPath(path), ignored);
-    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
-    // A pipe or a device is not opened a second time: that could wait for a
-    // writer that never comes.
-    if (!std::filesystem::is_regular_file(status)) return true;
-    std::FILE* file = OpenStream(path, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    // Opened the way the run opens it, without waiting: a FIFO or a device
+    // is no source.
+    return CheckReadableFile(path).ok();
 }
 
 // Complains about each of paths whose drive C: folder is missing.
@@ -56,6 +49,15 @@ int RunGenerate(const Request& request) {
         Complain("-n " + std::to_string(fill.numMemos) + " -s " + std::to_string(fill.memoSize) +
                  ": " + TOO_MANY_CHARACTERS_MESSAGE);
         return kExitTooManyCharacters;
+    }
+    // An output that is the source itself (by identity: a link or a second
+    // name counts) would be emptied before the source is read.
+    for (const std::string* output : {&request.idLog, &request.memoLog, &request.out}) {
+        if (NamesSameFile(request.source, *output)) {
+            Complain(*output + ": it is the random source " + request.source +
+                     " as well; no file was touched");
+            return kExitBadParameter;
+        }
     }
     std::unique_ptr<MemoTable> table(new (std::nothrow) MemoTable());
     if (!table) {

@@ -2,7 +2,7 @@
 // line. See MemoToolArguments.h for the commands and MemoToolExitStatus.h for
 // what the exit status tells.
 #include "MemoToolArguments.h"
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"

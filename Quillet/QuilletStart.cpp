@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "CWinApp.h"
 #include "ProjectVersion.h"
 #include "QuilletResources.h"

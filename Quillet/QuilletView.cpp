@@ -15,7 +15,7 @@
 #include "CFrameWnd.h"
 #include "AfxPlainTextEdit.h"
 #include "AfxWidgetText.h"
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "FillDialog.h"
 #include "MemoFileFormat.h"
 #include "QuilletDoc.h"

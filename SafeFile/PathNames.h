@@ -45,6 +45,27 @@ std::size_t PathRootLength(const std::string& path);
 // any case (every letter, not only ASCII). Links and ".." are not resolved.
 bool SamePathName(const std::string& a, const std::string& b);
 
+// The folder part of path: everything before its last separator ('/', and
+// also '\\' on Windows); "." for a bare file name, "/" for a file in the
+// root, and on Windows "C:\\" for a file in a drive's root.
+std::string FolderOf(const std::string& path);
+
+// The file name part of path: everything after its last separator.
+std::string NameOf(const std::string& path);
+
+// True for a path that does not depend on the current folder: "/..." on
+// POSIX; "C:..." or "\\\\server..." on Windows.
+bool IsAbsolutePath(const std::string& path);
+
+// Where a link's stored target points, seen from the link at linkPath.
+std::string LinkDestination(const std::string& linkPath, const std::string& target);
+
+// True for a name that Windows takes for a device, whatever folder it is
+// in: CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9, in any case, with any
+// extension ("AUX.txt") and trailing dots or spaces. Always false on other
+// systems, where devices are told apart by what they are, not by name.
+bool IsDeviceName(const std::string& name);
+
 // The user's home folder: $HOME, or where HOME is unset the system's own
 // record of it (on POSIX the user's entry in the local password file,
 // /etc/passwd; %USERPROFILE% on Windows), or "." when there is none.

@@ -29,21 +29,29 @@ std::wstring Convert(const std::string& utf8) {
 
 }  // namespace
 
+std::wstring FullWidePath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (n == 0 || n >= needed) {
+        return {};
+    }
+    full.resize(n);
+    return full;
+}
+
 std::wstring WidePath(const std::string& utf8) {
     std::wstring wide = Convert(utf8);
     if (wide.size() < kClassicLimit || wide.rfind(L"\\\\?\\", 0) == 0) {
         return wide;
     }
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
+    const std::wstring full = FullWidePath(wide);
+    if (full.empty()) {
         return wide;
     }
-    std::wstring full(needed, L'\0');
-    const DWORD n = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (n == 0 || n >= needed) {
-        return wide;
-    }
-    full.resize(n);
     if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') {
         return L"\\\\?\\UNC\\" + full.substr(2);
     }

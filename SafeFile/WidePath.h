@@ -15,6 +15,10 @@
 // prefix that lifts the limit.
 std::wstring WidePath(const std::string& utf8);
 
+// The full form of path (current folder and drive made explicit, with
+// backslashes), or an empty string when the system cannot make one.
+std::wstring FullWidePath(const std::wstring& path);
+
 // The UTF-8 form of a UTF-16 path (from the system).
 std::string Utf8Path(const std::wstring& wide);
 

@@ -4,20 +4,24 @@
 # the one for the system built for is taken.
 set(SAFE_FILE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditedFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileOps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuardedOpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PositionalFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TempNames.cpp
 )
 if(WIN32)
-  list(APPEND SAFE_FILE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ConsoleTextWindows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FileAccessWindows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PathNamesWindows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WidePath.cpp)
+  set(SAFE_FILE_SYSTEM Windows)
+  list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WidePath.cpp)
 else()
-  list(APPEND SAFE_FILE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ConsoleTextPosix.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FileAccessPosix.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PathNamesPosix.cpp)
+  set(SAFE_FILE_SYSTEM Posix)
 endif()
+foreach(part CommandLine ConsoleText FileAccess FileOps GuardedOpen PathNames)
+  list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${part}${SAFE_FILE_SYSTEM}.cpp)
+endforeach()
 set(SAFE_FILE_DIR ${CMAKE_CURRENT_LIST_DIR})

@@ -9,7 +9,7 @@
 // the two tables are reused, cleared only as far as they were filled.
 // One input in 256 also goes through a real file (ReadMemoFile), which must
 // agree.
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "MemoBytesReader.h"
 #include "MemoStore.h"
 
@@ -32,11 +32,20 @@ class MemoryFileOps final : public FileOps {
 public:
     std::string saved;
 
-    std::error_code ReadLink(const std::string&, std::string&) override {
+    std::error_code ReadLinkAt(const OpenFolder&, const std::string&, std::string&) override {
         return std::make_error_code(std::errc::invalid_argument);
     }
     std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
         folder.path = path;
+        return {};
+    }
+    std::error_code OpenChildFolder(const OpenFolder&, const std::string&, OpenFolder&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code InspectFolder(const OpenFolder&, FileFacts& facts) override {
+        facts = {};
+        facts.exists = facts.folder = true;
+        facts.permissions = 0755;
         return {};
     }
     std::error_code Inspect(const OpenFolder&, const std::string&, FileFacts& facts) override {
@@ -74,6 +83,15 @@ public:
     void CloseFolder(OpenFolder&) override {}
     // The save never opens a file to change it in place.
     std::error_code OpenExisting(const OpenFolder&, const std::string&, FileHandle&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code OpenForReading(const OpenFolder&, const std::string&, FileHandle&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code OpenForWriting(const OpenFolder&, const std::string&, FileHandle&) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code Truncate(FileHandle) override {
         return std::make_error_code(std::errc::function_not_supported);
     }
     std::error_code InspectOpen(FileHandle, FileFacts&) override {

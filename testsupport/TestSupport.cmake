@@ -12,3 +12,13 @@ if(NOT TARGET test_process_run)
   target_include_directories(test_process_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(test_process_run PUBLIC GTest::gtest PRIVATE project_warnings)
 endif()
+
+# The race table's harness (POSIX): a FileOps that attacks between two
+# calls, the attacks, the scene and its checks, for every folder's writers.
+if(NOT WIN32 AND NOT TARGET test_race_harness)
+  add_library(test_race_harness STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/RaceHarness.h
+    ${CMAKE_CURRENT_LIST_DIR}/RaceHarness.cpp)
+  target_include_directories(test_race_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_race_harness PUBLIC safe_file PRIVATE project_warnings)
+endif()

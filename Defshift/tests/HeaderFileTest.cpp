@@ -27,7 +27,8 @@
 
 #include "ChangeConstant.h"
 #include "DefinitionFinder.h"
-#include "AtomicFile.h"
+#include "EditedFile.h"
+#include "TempNames.h"
 #include "TestFiles.h"
 
 namespace defshift {

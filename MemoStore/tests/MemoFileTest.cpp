@@ -1,6 +1,6 @@
 // The memo database file: golden bytes, reading, writing, damage and
 // refused saves. Saves that fail on the way are in MemoSaveTest.cpp.
-#include "AtomicFile.h"
+#include "PathNames.h"
 #include "MemoFileFixture.h"
 #include "MemoBytesReader.h"
 #include "MemoStore.h"
@@ -353,13 +353,6 @@ TEST_F(MemoFileTest, ReadingFromMemoryFillsFromTheFirstSlotAndClearsOnlyWhatWasU
     EXPECT_STREQ(GetMemoText(table, 2), "three");
     ClearMemoSlots(table, MAX_MEMOS + 5);  // clamped
     EXPECT_EQ(GetMemoText(table, 2), nullptr);
-}
-
-TEST(FolderOfTest, SplitsOffTheFolder) {
-    EXPECT_EQ(FolderOf("/a/b/Ostrel.dat"), "/a/b");
-    EXPECT_EQ(FolderOf("/Ostrel.dat"), "/");
-    EXPECT_EQ(FolderOf("Ostrel.dat"), ".");
-    EXPECT_EQ(FolderOf("rel/Ostrel.dat"), "rel");
 }
 
 }  // namespace

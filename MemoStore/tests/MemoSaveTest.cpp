@@ -2,9 +2,11 @@
 // failing, permissions, symbolic links, a target swapped during the save,
 // and leftovers of saves that died.
 #include "AtomicFile.h"
+#include "TempNames.h"
 #include "FileSizeLimit.h"
 #include "MemoFileFixture.h"
 #include "MemoStore.h"
+#include "ScriptedFileOps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,81 +26,6 @@
 using namespace memofiletest;
 
 namespace {
-
-// The real file system, with a hook before every step: a test can make a
-// step fail (once, or from some call on), or do something in the middle of
-// the save. Steps are counted in the order the save makes them.
-class ScriptedFileOps final : public ForwardingFileOps {
-public:
-    // Called with the step's name before it runs; a non-empty code fails it.
-    std::function<std::error_code(const std::string& step)> before;
-    std::vector<std::string> steps;  // every step made, in order
-    TempFile created;                // the temporary file as the create step left it
-
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
-        return Run("read link", [&] { return ForwardingFileOps::ReadLink(path, target); });
-    }
-    std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
-        return Run("open folder", [&] { return ForwardingFileOps::OpenFolderAt(path, folder); });
-    }
-    std::error_code Inspect(const OpenFolder& folder, const std::string& name,
-                            FileFacts& facts) override {
-        return Run("inspect", [&] { return ForwardingFileOps::Inspect(folder, name, facts); });
-    }
-    std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
-        return Run("list folder", [&] { return ForwardingFileOps::ListFolder(folder, names); });
-    }
-    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
-                               TempFile& temp) override {
-        return Run("create", [&] {
-            const std::error_code error = ForwardingFileOps::CreateTemp(folder, target, temp);
-            created = temp;
-            return error;
-        });
-    }
-    std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
-        return Run("set permissions",
-                   [&] { return ForwardingFileOps::SetPermissions(handle, permissions); });
-    }
-    std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
-        return Run("write", [&] { return ForwardingFileOps::Write(handle, ranges, count); });
-    }
-    std::error_code Sync(FileHandle handle) override {
-        return Run("sync", [&] { return ForwardingFileOps::Sync(handle); });
-    }
-    std::error_code NameTemp(const OpenFolder& folder, const std::string& target,
-                             TempFile& temp) override {
-        return Run("name", [&] { return ForwardingFileOps::NameTemp(folder, target, temp); });
-    }
-    std::error_code Close(FileHandle handle) override {
-        // A failed close has closed the handle all the same.
-        const std::error_code failure = Run("close", [] { return std::error_code{}; });
-        const std::error_code error = ForwardingFileOps::Close(handle);
-        return failure ? failure : error;
-    }
-    std::error_code Replace(const OpenFolder& folder, const std::string& from,
-                            const std::string& to) override {
-        return Run("replace", [&] { return ForwardingFileOps::Replace(folder, from, to); });
-    }
-    std::error_code SyncFolder(const OpenFolder& folder) override {
-        return Run("sync folder", [&] { return ForwardingFileOps::SyncFolder(folder); });
-    }
-    std::error_code Remove(const OpenFolder& folder, const std::string& name) override {
-        return Run("remove", [&] { return ForwardingFileOps::Remove(folder, name); });
-    }
-
-private:
-    template <typename Step>
-    std::error_code Run(const std::string& name, Step step) {
-        steps.push_back(name);
-        if (before) {
-            if (const std::error_code error = before(name)) {
-                return error;
-            }
-        }
-        return step();
-    }
-};
 
 // How a save ends when a step fails.
 enum class Ends { Saved, Unconfirmed, Failed };
@@ -122,10 +49,13 @@ protected:
 // What each step's failure does to the save. Listing the folder only serves
 // the sweep of leftovers, so a save goes on without it.
 const std::map<std::string, Ends> kStepFailure = {
-    {"read link", Ends::Failed},  {"open folder", Ends::Failed}, {"inspect", Ends::Failed},
-    {"list folder", Ends::Saved}, {"create", Ends::Failed},      {"set permissions", Ends::Failed},
-    {"write", Ends::Failed},      {"sync", Ends::Failed},        {"name", Ends::Failed},
-    {"close", Ends::Failed},      {"replace", Ends::Failed},     {"sync folder", Ends::Unconfirmed},
+    {"read link", Ends::Failed},      {"open folder", Ends::Failed},
+    {"inspect", Ends::Failed},        {"open child folder", Ends::Failed},
+    {"inspect folder", Ends::Failed}, {"list folder", Ends::Saved},
+    {"create", Ends::Failed},         {"set permissions", Ends::Failed},
+    {"write", Ends::Failed},          {"sync", Ends::Failed},
+    {"name", Ends::Failed},           {"close", Ends::Failed},
+    {"replace", Ends::Failed},        {"sync folder", Ends::Unconfirmed},
 };
 
 // One run of the fault table: a step fails once (the next try works) or for
@@ -486,19 +416,5 @@ TEST_F(MemoSaveTest, TheNewCopyHasNoNameWhileItIsWritten) {
 #endif
 
 #endif  // !_WIN32
-
-TEST(TempFileNameTest, OnlyOurPatternIsRecognised) {
-    long pid = 0;
-    EXPECT_EQ(TempFileName("Ostrel.dat", 4711, "aB3dE6"), "Ostrel.dat.save-4711-aB3dE6");
-    EXPECT_TRUE(IsTempFileName("Ostrel.dat.save-4711-aB3dE6", "Ostrel.dat", pid));
-    EXPECT_EQ(pid, 4711);
-    for (const char* other :
-         {"Ostrel.dat.save--aB3dE6", "Ostrel.dat.save-47x1-aB3dE6", "Ostrel.dat.save-4711-aB3dE",
-          "Ostrel.dat.save-4711-aB3dE6x", "Ostrel.dat.save-4711_aB3dE6",
-          "Ostrel.dat.save-4711-aB3d.6", "ostrel.dat.save-4711-aB3dE6",
-          "Ostrel.dat.save-12345678901-aB3dE6", "Ostrel.dat"}) {
-        EXPECT_FALSE(IsTempFileName(other, "Ostrel.dat", pid)) << other;
-    }
-}
 
 }  // namespace

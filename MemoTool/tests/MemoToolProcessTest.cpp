@@ -246,6 +246,39 @@ TEST_F(MemoToolProcess, GenerateTakesItsFilesWhereTold) {
     EXPECT_FALSE(fs::exists(memoLog_));
 }
 
+// An output that is an input, by any of its names, is refused before any
+// file is touched: the source is not emptied by its own log.
+TEST_F(MemoToolProcess, AnOutputThatIsAnInputIsRefusedUntouched) {
+    const std::string source = RandomSource(100000, 3);
+    WriteFile(root_ / "r.dat", source);
+    WriteFile(root_ / "l.txt", "1\t\t\thello\n");
+    const std::string r = (root_ / "r.dat").string(), l = (root_ / "l.txt").string();
+    std::error_code noLinks;
+    fs::create_hard_link(root_ / "r.dat", root_ / "second.dat", noLinks);
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"generate", "--source", r, "--memo-log", r}, r},
+        {{"generate", "--source", r, "--id-log", r}, r},
+        {{"generate", "--source", r, "--out", r}, r},
+        {{"generate", "--source", r, "--memo-log", (root_ / "second.dat").string()},
+         (root_ / "second.dat").string()},
+        {{"create", l, l}, l},
+    };
+    for (const auto& c : cases) {
+        if (noLinks && c.named != r && c.named != l) {
+            continue;  // no second names on this file system
+        }
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, kExitBadParameter) << run.err;
+        EXPECT_EQ(run.err.rfind("memotool: " + c.named + ": it is the ", 0), 0u) << run.err;
+        EXPECT_EQ(ReadFile(root_ / "r.dat"), source);
+        EXPECT_EQ(ReadFile(root_ / "l.txt"), "1\t\t\thello\n");
+        EXPECT_FALSE(fs::exists(memoLog_));
+    }
+}
+
 #ifndef _WIN32  // /dev/full: a device that takes no bytes
 TEST_F(MemoToolProcess, ALogThatIsNotARegularFileIsRefusedAndNoMemosAreSaved) {
     // A device, pipe or folder as a log could block or swallow the run's
@@ -930,8 +963,11 @@ TEST_F(MemoToolProcess, MemoryStaysBoundedWhateverTheInputClaims) {
         {"check " + q, kExitOk, ""},
         {"dump " + q, kExitOk, ""},
         {"diff " + q + " " + q, kExitOk, ""},
-        {"create /dev/zero '" + (root_ / "out.dat").string() + "'", kExitBadListing,
-         "memotool: /dev/zero: line 1: the line runs on for more than 131100 bytes"},
+        {"create - '" + (root_ / "out.dat").string() + "' < /dev/zero", kExitBadListing,
+         "memotool: -: line 1: the line runs on for more than 131100 bytes"},
+        // A device named as the listing is no file at all: refused unread.
+        {"create /dev/zero '" + (root_ / "out.dat").string() + "'", kExitTrouble,
+         "memotool: /dev/zero: not a regular file; not used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AfxModal.h"
-#include "AtomicFile.h"
+#include "FileOps.h"
 #include "DrivePath.h"
 #include "TestMemoGenerator.h"
 #include "QuilletViewFixture.h"

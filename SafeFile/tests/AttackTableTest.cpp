@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "EditedFile.h"
 #include "MemoStore.h"
 #include "ProcessRun.h"
 

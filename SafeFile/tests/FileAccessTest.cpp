@@ -2,7 +2,7 @@
 // offsets up to the end of the file.
 #include <gtest/gtest.h>
 
-#include "FileAccess.h"
+#include "PositionalFile.h"
 #include "PathNames.h"
 
 #include <cerrno>
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(PositionalFileTest, ReadsAtOffsetsUpToTheEnd) {
     PositionalFile file;
-    ASSERT_EQ(file.Open(PathOf("ten.dat")), 0);
+    ASSERT_TRUE(file.Open(PathOf("ten.dat")));
     EXPECT_EQ(file.Size(), 10u);
     const struct {
         std::size_t offset, size;
@@ -57,17 +57,16 @@ TEST_F(PositionalFileTest, ReadsAtOffsetsUpToTheEnd) {
 
 TEST_F(PositionalFileTest, OnlyARegularFileByAUsableNameIsOpened) {
     PositionalFile missing;
-    EXPECT_EQ(missing.Open(PathOf("none.dat")), ENOENT);
+    EXPECT_TRUE(missing.Open(PathOf("none.dat")).missing());
     PositionalFile folder;
-    const int error = folder.Open(Utf8Of(folder_));
-    // POSIX opens the folder and finds it one; Windows will not open it.
-    EXPECT_TRUE(error == EISDIR || (SystemHasDriveLetters() && error == EACCES)) << error;
+    const FileStatus status = folder.Open(Utf8Of(folder_));
+    EXPECT_EQ(status.message, Utf8Of(folder_) + ": not a regular file; not used");
     if (SystemHasDriveLetters()) {
         // Not UTF-8: refused, never opened as another name.
         PositionalFile invalid;
-        EXPECT_EQ(invalid.Open(PathOf("a\x80"
-                                      "b.dat")),
-                  EILSEQ);
+        EXPECT_FALSE(
+            invalid.Open(PathOf("a\x80"
+                                "b.dat")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PathNames.h"
+#include "ThisSystem.h"
 
 #include <string>
 
@@ -43,6 +44,27 @@ TEST(PathNamesTest, RootsAndSeparators) {
 
 // Windows names ignore case for every letter, not only ASCII; elsewhere two
 // spellings are two files.
+TEST(PathNamesTest, FolderAndNameOfAPath) {
+    const struct {
+        std::string path, folder, name;
+        bool windowsOnly;
+    } cases[] = {
+        {"/a/b/Ostrel.dat", "/a/b", "Ostrel.dat", false},
+        {"/Ostrel.dat", "/", "Ostrel.dat", false},
+        {"Ostrel.dat", ".", "Ostrel.dat", false},
+        {"rel/Ostrel.dat", "rel", "Ostrel.dat", false},
+        {"C:\\Ostrel.dat", "C:\\", "Ostrel.dat", true},
+        {"C:\\memos\\Ostrel.dat", "C:\\memos", "Ostrel.dat", true},
+    };
+    for (const auto& c : cases) {
+        if (c.windowsOnly && !kThisSystemIsWindows) {
+            continue;
+        }
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(NameOf(c.path), c.name) << c.path;
+    }
+}
+
 TEST(PathNamesTest, SameNameFollowsTheSystemsRuleForCase) {
     const std::string lower =
         "C:\\\xC5\x82\xC3\xB3"

@@ -1,0 +1,7 @@
+#include "CommandLine.h"
+
+#include "WidePath.h"
+
+std::vector<std::string> ProgramArguments(int, char**) {
+    return Utf8Arguments();
+}
