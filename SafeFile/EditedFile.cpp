@@ -14,6 +14,14 @@ namespace {
 // Copies move through a buffer of this size; it is also the largest read.
 constexpr std::size_t kCopySize = std::size_t{1} << 20;
 
+// What a change refused because someone else changed the file says.
+constexpr const char* kChangedMeanwhile =
+    "it was changed by someone else while it was being read; it was left as it is";
+
+// What a change made to a file that no longer has the name says.
+constexpr const char* kReplacedMeanwhile =
+    "it was replaced by another file meanwhile; the file under that name is unchanged";
+
 // What a failure after the whole new text went into the file in place says.
 constexpr const char* kUnconfirmedText = ": changed, but could not be confirmed on disk: ";
 
@@ -129,8 +137,30 @@ std::error_code EditedFile::WriteAllAt(std::uint64_t offset, std::string_view by
     return {};
 }
 
+FileStatus EditedFile::StillTheOpenedFile(bool unchanged) {
+    FileFacts now;
+    if (const std::error_code error = ops_.Inspect(folder_, name_, now)) {
+        return Failed("cannot look at it again: " + error.message());
+    }
+    if (!now.exists || now.link || now.device != opened_.device || now.inode != opened_.inode) {
+        return Failed(kReplacedMeanwhile);
+    }
+    if (unchanged && (now.size != opened_.size || now.changeTime != opened_.changeTime)) {
+        return Failed(kChangedMeanwhile);
+    }
+    return FileStatus::Ok();
+}
+
 FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view oldBytes,
                                         std::string_view bytes) {
+    // The bytes to write over were read from the file that was opened: if
+    // the name now holds another file (an editor saved over it), or this
+    // one changed since, a change here would be lost or land in the wrong
+    // place.
+    if (FileStatus status = StillTheOpenedFile(true); !status) {
+        CloseQuietly();
+        return status;
+    }
     std::size_t written = 0;
     if (const std::error_code error = WriteAllAt(offset, bytes, written)) {
         const std::string why = "write error: " + error.message();
@@ -164,7 +194,9 @@ FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view o
     if (error) {
         return FileStatus::Unconfirmed(path_ + kUnconfirmedText + error.message());
     }
-    return FileStatus::Ok();
+    // Renamed over during the write: the change went to a file no longer
+    // under the name, and the one there is as it was.
+    return StillTheOpenedFile(false);
 }
 
 std::error_code EditedFile::CopyRange(std::uint64_t from, std::uint64_t length, bool toEnd,
@@ -209,9 +241,15 @@ FileStatus EditedFile::ReplaceRange(std::uint64_t offset, std::uint64_t oldLengt
         CloseQuietly();
         return Failed("cannot look at it: " + error.message() + "; it was left as it is");
     }
+    // The offsets come from what was read: a file changed since then would
+    // be copied around the wrong bytes.
+    if (before.size != opened_.size || before.changeTime != opened_.changeTime) {
+        CloseQuietly();
+        return Failed(kChangedMeanwhile);
+    }
     const auto buffer = std::make_unique_for_overwrite<char[]>(kCopySize);
     return ReplaceThroughCopy(
-        ops_, folder_, name_, before, path_,
+        ops_, folder_, name_, before, handle_, path_,
         [&](FileHandle temp, std::string& step) -> std::error_code {
             if (const std::error_code error =
                     CopyRange(0, offset, false, temp, buffer.get(), step)) {

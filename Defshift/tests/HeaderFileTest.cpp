@@ -106,17 +106,10 @@ public:
         const std::error_code failure = Fails(kClose);
         return failure ? failure : error;
     }
-    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
-                               TempFile& temp) override {
-        if (unnamedCopy) return ForwardingFileOps::CreateTemp(folder, target, temp);
-        // What the layer makes where there are no unnamed files.
-        const std::string name = TempFileName(target, getpid(), "named0");
-        const int fd = openat(static_cast<int>(folder.handle), name.c_str(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return {errno, std::generic_category()};
-        temp.handle = fd;
-        temp.name = name;
-        return {};
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
+        if (unnamedCopy) return ForwardingFileOps::CreateUnnamedTemp(folder, temp);
+        // A file system without unnamed files: the layer makes a named copy.
+        return std::make_error_code(std::errc::operation_not_supported);
     }
 
 private:
