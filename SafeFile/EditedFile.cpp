@@ -137,7 +137,7 @@ std::error_code EditedFile::WriteAllAt(std::uint64_t offset, std::string_view by
     return {};
 }
 
-FileStatus EditedFile::StillTheOpenedFile(bool unchanged) {
+FileStatus EditedFile::StillTheOpenedFile() {
     FileFacts now;
     if (const std::error_code error = ops_.Inspect(folder_, name_, now)) {
         return Failed("cannot look at it again: " + error.message());
@@ -145,7 +145,7 @@ FileStatus EditedFile::StillTheOpenedFile(bool unchanged) {
     if (!now.exists || now.link || now.device != opened_.device || now.inode != opened_.inode) {
         return Failed(kReplacedMeanwhile);
     }
-    if (unchanged && (now.size != opened_.size || now.changeTime != opened_.changeTime)) {
+    if (now.size != opened_.size || now.changeTime != opened_.changeTime) {
         return Failed(kChangedMeanwhile);
     }
     return FileStatus::Ok();
@@ -157,7 +157,7 @@ FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view o
     // the name now holds another file (an editor saved over it), or this
     // one changed since, a change here would be lost or land in the wrong
     // place.
-    if (FileStatus status = StillTheOpenedFile(true); !status) {
+    if (FileStatus status = StillTheOpenedFile(); !status) {
         CloseQuietly();
         return status;
     }
@@ -195,8 +195,18 @@ FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view o
         return FileStatus::Unconfirmed(path_ + kUnconfirmedText + error.message());
     }
     // Renamed over during the write: the change went to a file no longer
-    // under the name, and the one there is as it was.
-    return StillTheOpenedFile(false);
+    // under the name, and the one there is as it was. Where the name cannot
+    // be looked at again, the change is in the file and most likely under
+    // the name: "unchanged" would invite a second change on top of it.
+    FileFacts now;
+    if (const std::error_code lookError = ops_.Inspect(folder_, name_, now)) {
+        return FileStatus::Unconfirmed(path_ + kUnconfirmedText +
+                                       "cannot look at it again: " + lookError.message());
+    }
+    if (!now.exists || now.link || now.device != opened_.device || now.inode != opened_.inode) {
+        return Failed(kReplacedMeanwhile);
+    }
+    return FileStatus::Ok();
 }
 
 std::error_code EditedFile::CopyRange(std::uint64_t from, std::uint64_t length, bool toEnd,

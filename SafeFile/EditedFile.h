@@ -75,9 +75,9 @@ private:
                               char* buffer, std::string& step);
     void CloseQuietly();
     // Ok while the name is still the file that was opened (same device and
-    // inode) and, when unchanged, also of the size and change time it had
-    // then; a kFailed saying which otherwise.
-    FileStatus StillTheOpenedFile(bool unchanged);
+    // inode), of the size and change time it had then; a kFailed saying
+    // which otherwise.
+    FileStatus StillTheOpenedFile();
     FileStatus Failed(const std::string& why) const;
 
     FileOps& ops_;

@@ -6,7 +6,9 @@
 // see it are copied: user.*, security.* and trusted.* (where this user may
 // read them at all), the access ACL (system.posix_acl_access) and an NFSv4
 // ACL (system.nfs4_acl). A value the new copy already holds (a security
-// label the system gave it on creation) is left as it is. Any other that
+// label the system gave it on creation) is left as it is; the kernel's
+// integrity measurements of the old bytes (security.ima, security.evm) are
+// not copied. Any other that
 // cannot be read or set fails the copy, so a save never drops them unseen;
 // a file system without extended attributes, for an old file that has
 // none, is nothing to copy.

@@ -86,8 +86,14 @@ bool StartsWith(const std::string& name, const char* prefix) {
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 // Whether the attribute belongs to the file as its owner and the system see
-// it, and so goes with its content to the new copy.
+// it, and so goes with its content to the new copy. The integrity
+// measurements (security.ima, security.evm) are the kernel's own, made over
+// the old bytes: on the new ones they would be false, and the kernel makes
+// them again.
 bool Kept(const std::string& name) {
+    if (name == "security.ima" || name == "security.evm") {
+        return false;
+    }
     return StartsWith(name, "user.") || StartsWith(name, "security.") ||
            StartsWith(name, "trusted.") || name == kAccessAcl || name == "system.nfs4_acl";
 }
