@@ -22,6 +22,16 @@ private:
     OpenFolder& folder_;
 };
 
+// Whether an error of CreateUnnamedTemp says only that there are no unnamed
+// files here (the kernel's or file system's answer varies), so that a named
+// copy is to be made instead; a full disk or a denied folder is no such
+// answer.
+bool NoUnnamedFiles(const std::error_code& error) {
+    return error == std::errc::operation_not_supported || error == std::errc::not_supported ||
+           error == std::errc::is_a_directory || error == std::errc::invalid_argument ||
+           error == std::errc::function_not_supported;
+}
+
 }  // namespace
 
 unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept) {
@@ -39,7 +49,7 @@ unsigned KeptPermissions(unsigned old, bool ownerKept, bool groupKept) {
 
 FileStatus ReplaceThroughCopy(
     FileOps& ops, const OpenFolder& folder, const std::string& name, const FileFacts& before,
-    const std::string& where, const WriteContent& writeContent,
+    FileHandle oldFile, const std::string& where, const WriteContent& writeContent,
     const std::function<FileStatus()>& beforeReplace,
     const std::function<FileStatus(const std::error_code&)>& folderNotSynced) {
     // What a failure before the rename leaves: say only what is true.
@@ -48,7 +58,11 @@ FileStatus ReplaceThroughCopy(
     SweepLeftovers(ops, folder, name);
 
     TempFile temp;
-    if (const std::error_code error = ops.CreateTemp(folder, name, temp)) {
+    std::error_code created = ops.CreateUnnamedTemp(folder, temp);
+    if (created && NoUnnamedFiles(created)) {
+        created = ops.CreateTemp(folder, name, temp);
+    }
+    if (const std::error_code error = created) {
         return FileStatus::Fail(where + ": cannot create a temporary file in " + folder.path +
                                 ": " + error.message() + "; " + kept);
     }
@@ -70,11 +84,12 @@ FileStatus ReplaceThroughCopy(
     // the file is to keep, never more open than the old file's. Owner
     // first, mode last: changing the owner clears the set-id bits.
     unsigned permissions = 0;
+    bool groupKept = true;
     if (!before.exists) {
         permissions = ops.NewFilePermissions();
     } else {
         bool ownerKept = before.owner == ops.UserId();
-        bool groupKept = before.group == ops.GroupId();
+        groupKept = before.group == ops.GroupId();
         if (!ownerKept || !groupKept) {
             if (!ops.SetOwner(temp.handle, before.owner, before.group)) {
                 ownerKept = groupKept = true;
@@ -90,6 +105,13 @@ FileStatus ReplaceThroughCopy(
     std::string step = "write the new copy";
     if (const std::error_code error = writeContent(temp.handle, step)) {
         return abandon(step, error);
+    }
+    // After the bytes: a write clears a file capability (security.capability)
+    // that was set before it.
+    if (oldFile != kNoFileHandle) {
+        if (const std::error_code error = ops.CopyAttributes(oldFile, temp.handle, groupKept)) {
+            return abandon("give the new copy the old file's ACL and extended attributes", error);
+        }
     }
     // Sync (fsync): the owner and mode reach the disk with the bytes.
     if (const std::error_code error = ops.Sync(temp.handle)) {
@@ -127,6 +149,14 @@ FileStatus ReplaceThroughCopy(
                                 ": it was replaced by another file while saving; nothing was "
                                 "saved, and that file is unchanged");
     }
+    // The same file, changed since it was looked at (a line appended, its
+    // mode changed): the copy would lose that change.
+    if (now.exists && (now.size != before.size || now.changeTime != before.changeTime)) {
+        (void)ops.Remove(folder, temp.name);
+        return FileStatus::Fail(where +
+                                ": it was changed by someone else while saving; nothing was "
+                                "saved, and it keeps that change");
+    }
 
     if (const std::error_code error = ops.Replace(folder, temp.name, name)) {
         (void)ops.Remove(folder, temp.name);
@@ -138,6 +168,44 @@ FileStatus ReplaceThroughCopy(
     }
     return FileStatus::Ok();
 }
+
+namespace {
+
+// Opens the existing file name in folder, which Inspect said before of, to
+// look at it: fills old and, from what was opened, before. Refuses a file
+// that has changed into something else since, and a read-only one.
+FileStatus OpenOldFile(FileOps& ops, const OpenFolder& folder, const std::string& name,
+                       const std::string& where, FileFacts& before, FileHandle& old) {
+    const char* const kSwapped =
+        ": it was replaced by another file while saving; nothing was saved";
+    if (const std::error_code error = ops.OpenToLook(folder, name, old)) {
+        old = kNoFileHandle;
+        if (error == std::errc::too_many_symbolic_link_levels ||
+            error == std::errc::no_such_file_or_directory) {
+            return FileStatus::Fail(where + kSwapped);
+        }
+        return FileStatus::Fail(where + ": cannot open it: " + error.message() +
+                                "; nothing was saved");
+    }
+    FileFacts opened;
+    if (const std::error_code error = ops.InspectOpen(old, opened)) {
+        return FileStatus::Fail(where + ": cannot look at it: " + error.message() +
+                                "; nothing was saved");
+    }
+    if (opened.link || !opened.regular || opened.device != before.device ||
+        opened.inode != before.inode) {
+        return FileStatus::Fail(where + kSwapped);
+    }
+    before = opened;
+    // No write bit for anyone: its owner has marked it not to be changed,
+    // even where this user could replace it.
+    if ((before.permissions & 0222u) == 0) {
+        return FileStatus::Fail(where + ": the file is read-only; the old file is unchanged");
+    }
+    return FileStatus::Ok();
+}
+
+}  // namespace
 
 FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges, std::size_t count,
                                FileOps& ops) {
@@ -159,7 +227,7 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
         return status;
     }
     const std::string& name = walked.name;
-    const FileFacts& before = walked.facts;
+    FileFacts before = walked.facts;
     const std::string folderPath = FolderOf(walked.resolved);
     // Messages name the file the link leads to as well.
     const std::string where = walked.resolved == path ? path : path + " (" + walked.resolved + ")";
@@ -170,13 +238,39 @@ FileStatus ReplaceFileContents(const std::string& path, const ByteRange* ranges,
     if (before.exists && !before.regular) {
         return FileStatus::Fail(where + ": it is not a regular file; nothing was saved");
     }
+    // The old file is opened, so that what it is, and the attributes the
+    // copy takes over, come from the file itself and not from its name.
+    FileHandle old = kNoFileHandle;
+    if (before.exists) {
+        if (FileStatus status = OpenOldFile(ops, walked.folder, name, where, before, old);
+            !status) {
+            if (old != kNoFileHandle) {
+                (void)ops.Close(old);
+            }
+            return status;
+        }
+    }
+    auto closeOld = [&] {
+        if (old != kNoFileHandle) {
+            (void)ops.Close(old);
+            old = kNoFileHandle;
+        }
+    };
+    struct CloseOld {
+        decltype(closeOld)& close;
+        ~CloseOld() { close(); }
+    } closeOldAtEnd{closeOld};
     if (confirm && !confirm(before)) {
         return {FileCode::kDeclined, where + ": not saved: declined"};
     }
     return ReplaceThroughCopy(
-        ops, walked.folder, name, before, where,
+        ops, walked.folder, name, before, old, where,
         [&](FileHandle temp, std::string&) { return ops.Write(temp, ranges, count); },
-        [] { return FileStatus::Ok(); },
+        [&] {
+            // Closed before the replace: Windows replaces no file that is open.
+            closeOld();
+            return FileStatus::Ok();
+        },
         [&](const std::error_code& error) {
             return FileStatus::Unconfirmed(where + ": saved, but its folder " + folderPath +
                                            " could not be synced (" + error.message() +

@@ -9,16 +9,23 @@
 //     step works through that open folder, never through the path again.
 //  2. Our own temporary files left in that folder by a process that died
 //     mid-save (see TempFileName) are removed.
-//  3. The new bytes go to a temporary file created with permissions 0600
+//  3. The old file, if there is one, is opened to be looked at (never
+//     followed, never waited on); what was opened decides. A file nobody
+//     may write (no write bit: chmod 444, or the read-only attribute on
+//     Windows) is refused, as Defshift refuses it.
+//  4. The new bytes go to a temporary file created with permissions 0600
 //     (nobody else can read it), in the same folder: on Linux an unnamed one
-//     (O_TMPFILE), which a crash cannot leave behind. It is then given the
-//     old file's permissions (or a new file's usual ones); a failure there is
-//     a failed save.
-//  4. It is written, synced, given its name (an unnamed file only now), and
-//     closed. The target is checked to be the very file that was resolved in
-//     step 1 (same device and inode; or still absent); if someone swapped it,
-//     the save is refused.
-//  5. The temporary file is renamed over the target in one step, and the
+//     (O_TMPFILE), which a crash cannot leave behind; a named one where the
+//     file system has no unnamed files. It is then given the old file's
+//     owner and group (where this user may), permissions, and after the
+//     bytes its ACL and extended attributes; a failure there is a failed
+//     save, never a copy that silently lost them.
+//  5. It is synced, given its name (an unnamed file only now), and closed.
+//     The target is checked to be the very file that was opened in step 3,
+//     unchanged (same device and inode, size and change time; or still
+//     absent); if someone swapped it, appended to it or changed it
+//     meanwhile, the save is refused and that file is left as it is.
+//  6. The temporary file is renamed over the target in one step, and the
 //     folder is synced so the rename itself survives a power loss.
 // Until the rename the old file is untouched; on any failure before it, the
 // temporary file is removed and the old file stays byte for byte as it was.
@@ -27,7 +34,8 @@
 // shared-folder rule (SharedFolder.h): in a sticky folder everyone may write to, a link or
 // file planted by someone else is refused and nothing is written anywhere.
 // The new file keeps the old one's owner and group where this user may give
-// them (root), and is never more open than the old file (see step 3).
+// them (root; or the group, to a member of it), and is never more open than
+// the old file (see step 4; KeptPermissions).
 //
 // Every system call goes through FileOps, so a test can fail any single step
 // (once, or from then on) and check what is left on disk. Standard library
@@ -76,7 +84,9 @@ using WriteContent = std::function<std::error_code(FileHandle temp, std::string&
 
 // The part of a replace both ReplaceFileContents and EditedFile::ReplaceRange
 // make, from the sweep on, for the file name in folder, which before tells
-// of (or of its absence). beforeReplace runs once the copy is closed and
+// of (or of its absence), and which the caller holds open as oldFile (the
+// ACL and extended attributes are copied from it; kNoFileHandle when there
+// is no old file). beforeReplace runs once the copy is closed and
 // before the name is looked at again (EditedFile closes the file it read
 // there: Windows replaces no file that is open); a failure there ends the
 // replace. folderNotSynced words the one failure after the rename. where
@@ -85,6 +95,6 @@ using WriteContent = std::function<std::error_code(FileHandle temp, std::string&
 // only during the call.
 FileStatus ReplaceThroughCopy(
     FileOps& ops, const OpenFolder& folder, const std::string& name, const FileFacts& before,
-    const std::string& where, const WriteContent& writeContent,
+    FileHandle oldFile, const std::string& where, const WriteContent& writeContent,
     const std::function<FileStatus()>& beforeReplace,
     const std::function<FileStatus(const std::error_code&)>& folderNotSynced);

@@ -14,6 +14,14 @@ namespace {
 // Copies move through a buffer of this size; it is also the largest read.
 constexpr std::size_t kCopySize = std::size_t{1} << 20;
 
+// What a change refused because someone else changed the file says.
+constexpr const char* kChangedMeanwhile =
+    "it was changed by someone else while it was being read; it was left as it is";
+
+// What a change made to a file that no longer has the name says.
+constexpr const char* kReplacedMeanwhile =
+    "it was replaced by another file meanwhile; the file under that name is unchanged";
+
 // What a failure after the whole new text went into the file in place says.
 constexpr const char* kUnconfirmedText = ": changed, but could not be confirmed on disk: ";
 
@@ -129,8 +137,30 @@ std::error_code EditedFile::WriteAllAt(std::uint64_t offset, std::string_view by
     return {};
 }
 
+FileStatus EditedFile::StillTheOpenedFile() {
+    FileFacts now;
+    if (const std::error_code error = ops_.Inspect(folder_, name_, now)) {
+        return Failed("cannot look at it again: " + error.message());
+    }
+    if (!now.exists || now.link || now.device != opened_.device || now.inode != opened_.inode) {
+        return Failed(kReplacedMeanwhile);
+    }
+    if (now.size != opened_.size || now.changeTime != opened_.changeTime) {
+        return Failed(kChangedMeanwhile);
+    }
+    return FileStatus::Ok();
+}
+
 FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view oldBytes,
                                         std::string_view bytes) {
+    // The bytes to write over were read from the file that was opened: if
+    // the name now holds another file (an editor saved over it), or this
+    // one changed since, a change here would be lost or land in the wrong
+    // place.
+    if (FileStatus status = StillTheOpenedFile(); !status) {
+        CloseQuietly();
+        return status;
+    }
     std::size_t written = 0;
     if (const std::error_code error = WriteAllAt(offset, bytes, written)) {
         const std::string why = "write error: " + error.message();
@@ -163,6 +193,18 @@ FileStatus EditedFile::OverwriteInPlace(std::uint64_t offset, std::string_view o
     handle_ = kNoFileHandle;
     if (error) {
         return FileStatus::Unconfirmed(path_ + kUnconfirmedText + error.message());
+    }
+    // Renamed over during the write: the change went to a file no longer
+    // under the name, and the one there is as it was. Where the name cannot
+    // be looked at again, the change is in the file and most likely under
+    // the name: "unchanged" would invite a second change on top of it.
+    FileFacts now;
+    if (const std::error_code lookError = ops_.Inspect(folder_, name_, now)) {
+        return FileStatus::Unconfirmed(path_ + kUnconfirmedText +
+                                       "cannot look at it again: " + lookError.message());
+    }
+    if (!now.exists || now.link || now.device != opened_.device || now.inode != opened_.inode) {
+        return Failed(kReplacedMeanwhile);
     }
     return FileStatus::Ok();
 }
@@ -209,9 +251,15 @@ FileStatus EditedFile::ReplaceRange(std::uint64_t offset, std::uint64_t oldLengt
         CloseQuietly();
         return Failed("cannot look at it: " + error.message() + "; it was left as it is");
     }
+    // The offsets come from what was read: a file changed since then would
+    // be copied around the wrong bytes.
+    if (before.size != opened_.size || before.changeTime != opened_.changeTime) {
+        CloseQuietly();
+        return Failed(kChangedMeanwhile);
+    }
     const auto buffer = std::make_unique_for_overwrite<char[]>(kCopySize);
     return ReplaceThroughCopy(
-        ops_, folder_, name_, before, path_,
+        ops_, folder_, name_, before, handle_, path_,
         [&](FileHandle temp, std::string& step) -> std::error_code {
             if (const std::error_code error =
                     CopyRange(0, offset, false, temp, buffer.get(), step)) {

@@ -74,6 +74,10 @@ private:
     std::error_code CopyRange(std::uint64_t from, std::uint64_t length, bool toEnd, FileHandle out,
                               char* buffer, std::string& step);
     void CloseQuietly();
+    // Ok while the name is still the file that was opened (same device and
+    // inode), of the size and change time it had then; a kFailed saying
+    // which otherwise.
+    FileStatus StillTheOpenedFile();
     FileStatus Failed(const std::string& why) const;
 
     FileOps& ops_;

@@ -38,6 +38,10 @@ struct FileFacts {
     unsigned permissions = 0;  // the mode's permission bits (07777)
     std::uint64_t links = 1;   // how many names the file has
     std::uint64_t size = 0;    // the file's size in bytes
+    // When the file last changed in any way, in nanoseconds: its content,
+    // or its owner, mode or attributes (the change time; the last write on
+    // Windows). With size, it tells a file changed since it was looked at.
+    std::uint64_t changeTime = 0;
 };
 
 // The temporary file of one save. name is empty while the file has none
@@ -83,12 +87,22 @@ public:
     // The names in folder (without "." and "..").
     virtual std::error_code ListFolder(const OpenFolder& folder,
                                        std::vector<std::string>& names) = 0;
+    // Creates and opens for writing a new file with no name in folder, with
+    // permissions 0600 (O_TMPFILE); temp.name stays empty. Fails with
+    // std::errc::operation_not_supported (or not_supported, invalid_argument,
+    // is_a_directory, as the kernel says it) where the system or the file
+    // system has no unnamed files: CreateTemp is then used. The caller closes
+    // temp.handle.
+    virtual std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) = 0;
     // Creates and opens for writing a new file with permissions 0600 in
-    // folder, to become target: unnamed where the system allows (temp.name
-    // stays empty), otherwise named TempFileName(target, ...) and created
+    // folder, to become target, named TempFileName(target, ...) and created
     // only if no such file exists. The caller closes temp.handle.
     virtual std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
                                        TempFile& temp) = 0;
+    // Copies the ACL and extended attributes of the open file from to the
+    // open file to (KeptAttributes.h); groupKept as there. Nothing to do where
+    // the replace itself keeps them (Windows).
+    virtual std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) = 0;
     // Sets the permission bits of the open file.
     virtual std::error_code SetPermissions(FileHandle handle, unsigned permissions) = 0;
     // Gives the open file this owner and group (kKeepOwner leaves the owner).
@@ -133,6 +147,13 @@ public:
                                            FileHandle& handle) = 0;
     // Empties the open file.
     virtual std::error_code Truncate(FileHandle handle) = 0;
+    // Opens the existing entry name in folder only to look at it and read
+    // its attributes, without following a link there
+    // (std::errc::too_many_symbolic_link_levels then), without waiting on a
+    // FIFO or touching a device, and without needing leave to read it. The
+    // caller closes the handle.
+    virtual std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                                       FileHandle& handle) = 0;
     // What the open file is, as Inspect tells of a name.
     virtual std::error_code InspectOpen(FileHandle handle, FileFacts& facts) = 0;
     // One read of at most size bytes at offset; got is 0 at the end.
@@ -215,9 +236,15 @@ public:
     std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
         return next_.ListFolder(folder, names);
     }
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
+        return next_.CreateUnnamedTemp(folder, temp);
+    }
     std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
                                TempFile& temp) override {
         return next_.CreateTemp(folder, target, temp);
+    }
+    std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) override {
+        return next_.CopyAttributes(from, to, groupKept);
     }
     std::error_code SetPermissions(FileHandle handle, unsigned permissions) override {
         return next_.SetPermissions(handle, permissions);
@@ -258,6 +285,10 @@ public:
         return next_.OpenForWriting(folder, name, handle);
     }
     std::error_code Truncate(FileHandle handle) override { return next_.Truncate(handle); }
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+        return next_.OpenToLook(folder, name, handle);
+    }
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
         return next_.InspectOpen(handle, facts);
     }

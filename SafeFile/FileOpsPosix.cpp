@@ -2,6 +2,7 @@
 #include "FileOps.h"
 
 #include "GatheredWrite.h"
+#include "KeptAttributes.h"
 #include "TempNames.h"
 
 #include <cerrno>
@@ -59,6 +60,9 @@ FileFacts FactsOf(const struct stat& info) {
     facts.owner = static_cast<std::uint64_t>(info.st_uid);
     facts.group = static_cast<std::uint64_t>(info.st_gid);
     facts.permissions = static_cast<unsigned>(info.st_mode & 07777);
+    facts.size = static_cast<std::uint64_t>(info.st_size);
+    facts.changeTime = static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u +
+                       static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
     return facts;
 }
 
@@ -195,24 +199,28 @@ public:
         return error;
     }
 
-    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
-                               TempFile& temp) override {
-        const int dir = AsDescriptor(folder.handle);
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
 #ifdef O_TMPFILE
         // An unnamed file: nothing to leave behind if the process dies, and
         // nothing anyone could open by name.
-        const int unnamed = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (unnamed >= 0) {
-            temp.handle = unnamed;
-            temp.name.clear();
-            return {};
-        }
-        // Only a file system (or kernel) without unnamed files falls back
-        // to a named one; a full disk or a denied folder fails here too.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        const int unnamed =
+            openat(AsDescriptor(folder.handle), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (unnamed < 0) {
             return LastError();
         }
+        temp.handle = unnamed;
+        temp.name.clear();
+        return {};
+#else
+        (void)folder;
+        (void)temp;
+        return std::make_error_code(std::errc::operation_not_supported);
 #endif
+    }
+
+    std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
+                               TempFile& temp) override {
+        const int dir = AsDescriptor(folder.handle);
         return WithFreshName(target, [&](const std::string& name) {
             // O_EXCL makes sure nothing else's file is ever opened or clobbered.
             const int fd = openat(dir, name.c_str(),
@@ -237,6 +245,10 @@ public:
         return fchown(AsDescriptor(handle), user, static_cast<gid_t>(group)) == 0
                    ? std::error_code{}
                    : LastError();
+    }
+
+    std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) override {
+        return CopyKeptAttributes(AsDescriptor(from), AsDescriptor(to), groupKept);
     }
 
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
@@ -338,6 +350,34 @@ public:
 
     std::error_code Truncate(FileHandle handle) override {
         return ftruncate(AsDescriptor(handle), 0) == 0 ? std::error_code{} : LastError();
+    }
+
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+#ifdef O_PATH
+        // For its path only: opening it does nothing to it (a FIFO or a
+        // device is not opened at all), and needs no leave to read it. With
+        // O_NOFOLLOW a link is opened itself, and refused here.
+        const int fd =
+            openat(AsDescriptor(folder.handle), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#else
+        const int fd = openat(AsDescriptor(folder.handle), name.c_str(),
+                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+#endif
+        if (fd < 0) {
+            return LastError();
+        }
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || S_ISLNK(info.st_mode)) {
+            const std::error_code error =
+                S_ISLNK(info.st_mode)
+                    ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                    : LastError();
+            close(fd);
+            return error;
+        }
+        handle = fd;
+        return {};
     }
 
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {

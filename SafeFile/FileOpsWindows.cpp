@@ -83,6 +83,11 @@ std::string InFolder(const OpenFolder& folder, const std::string& name) {
     return folder.path + (ends ? "" : "\\") + name;
 }
 
+// A 64-bit number the system gives as two halves.
+std::uint64_t Joined(DWORD high, DWORD low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
 // Windows works on paths: the folder is checked to be one and kept by name.
 // Files are not linked the POSIX way, and a new file takes its folder's
 // security, so there are no permissions to set.
@@ -161,6 +166,8 @@ public:
         facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         IdentityAt(Wide(InFolder(folder, name)), facts);
         facts.permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        facts.changeTime =
+            Joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
         return {};
     }
 
@@ -179,6 +186,11 @@ public:
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return {};
+    }
+
+    // Windows has no unnamed files; every copy is named.
+    std::error_code CreateUnnamedTemp(const OpenFolder&, TempFile&) override {
+        return std::make_error_code(std::errc::operation_not_supported);
     }
 
     std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
@@ -204,6 +216,9 @@ public:
 
     std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
     std::error_code SetOwner(FileHandle, std::uint64_t, std::uint64_t) override { return {}; }
+    // ReplaceFileW gives the new copy the old file's security (its ACL) and
+    // attributes itself.
+    std::error_code CopyAttributes(FileHandle, FileHandle, bool) override { return {}; }
 
     std::error_code Write(FileHandle handle, const ByteRange* ranges, std::size_t count) override {
         return WriteCoalesced(ranges, count, [&](const char* data, std::size_t size) {
@@ -242,6 +257,14 @@ public:
         // ReplaceFileW keeps the old file's attributes and security, but
         // needs an existing target; a first save moves the file into place.
         if (GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            // A target another program holds open without sharing its
+            // deletion cannot be replaced; ReplaceFileW finds that out only
+            // after making a backup file of its own (Wine's rfXXXX.tmp),
+            // which it then leaves beside the target. Asking first keeps the
+            // folder clean.
+            if (const std::error_code busy = OpenForReplace(wideTarget)) {
+                return busy;
+            }
             if (ReplaceFileW(wideTarget.c_str(), wideFrom.c_str(), nullptr,
                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
                 return {};
@@ -253,6 +276,22 @@ public:
             return {};
         }
         return LastError();
+    }
+
+    // Whether the file at path can be opened the way ReplaceFileW opens it
+    // (to delete it, sharing everything); the handle is closed at once.
+    static std::error_code OpenForReplace(const std::wstring& path) {
+        HANDLE h = CreateFileW(path.c_str(), DELETE | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                       ? LastError()
+                       : std::error_code{};
+        }
+        CloseHandle(h);
+        return {};
     }
 
     // MOVEFILE_WRITE_THROUGH and ReplaceFileW already make the rename
@@ -300,6 +339,25 @@ public:
                    : LastError();
     }
 
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+        // Attributes only: no leave to read is needed, and others may go on
+        // reading, writing, renaming or deleting it meanwhile. A link is
+        // opened itself, and refused by the caller.
+        HANDLE h = CreateFileW(Wide(InFolder(folder, name)).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return std::make_error_code(std::errc::no_such_file_or_directory);
+            }
+            return LastError();
+        }
+        handle = reinterpret_cast<FileHandle>(h);
+        return {};
+    }
+
     // Windows keeps no owner or mode the POSIX way; a file's volume and
     // index stand for its device and inode.
     std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
@@ -313,7 +371,10 @@ public:
         facts.regular = !facts.folder && GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
         facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
         IdentityOf(AsHandle(handle), facts);
+        facts.link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         facts.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        facts.changeTime =
+            Joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
         return {};
     }
 

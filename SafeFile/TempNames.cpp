@@ -34,31 +34,63 @@ RunningSave::~RunningSave() {
     --savesRunning;
 }
 
+namespace {
+
+constexpr char kTempMark[] = ".save-";
+constexpr std::size_t kTempMarkLength = sizeof(kTempMark) - 1;
+
+// The part of a temporary name that comes from target, when suffix bytes
+// follow it: target itself, or as much of it as fits within the name limit,
+// cut before a UTF-8 character's continuation bytes.
+std::string TempStem(const std::string& target, std::size_t suffix) {
+    const std::size_t room = suffix < kFileNameLimit ? kFileNameLimit - suffix : 0;
+    if (target.size() <= room) {
+        return target;
+    }
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return target.substr(0, cut);
+}
+
+}  // namespace
+
 std::string TempFileName(const std::string& target, long pid, const std::string& tag) {
-    return target + ".save-" + std::to_string(pid) + "-" + tag;
+    const std::string suffix = kTempMark + std::to_string(pid) + "-" + tag;
+    return TempStem(target, suffix.size()) + suffix;
 }
 
 bool IsTempFileName(const std::string& name, const std::string& target, long& pid) {
-    const std::string prefix = target + ".save-";
-    if (name.size() <= prefix.size() + kTagLength + 1 ||
-        name.compare(0, prefix.size(), prefix) != 0) {
+    // From the end: "-" and the tag, the process id, the mark, the stem.
+    if (name.size() <= kTagLength + 1) {
         return false;
     }
     const std::size_t dash = name.size() - kTagLength - 1;
-    if (name[dash] != '-' || dash == prefix.size()) {
+    if (name[dash] != '-') {
         return false;
-    }
-    long value = 0;
-    for (std::size_t i = prefix.size(); i < dash; ++i) {
-        if (name[i] < '0' || name[i] > '9' || dash - prefix.size() > 9) {
-            return false;
-        }
-        value = value * 10 + (name[i] - '0');
     }
     for (std::size_t i = dash + 1; i < name.size(); ++i) {
         if (std::strchr(kTagAlphabet, name[i]) == nullptr) {
             return false;
         }
+    }
+    std::size_t digits = dash;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') {
+        --digits;
+    }
+    if (digits == dash || dash - digits > 9 || digits < kTempMarkLength ||
+        name.compare(digits - kTempMarkLength, kTempMarkLength, kTempMark) != 0) {
+        return false;
+    }
+    const std::size_t stem = digits - kTempMarkLength;
+    if (name.compare(0, stem, TempStem(target, name.size() - stem)) != 0 ||
+        TempStem(target, name.size() - stem).size() != stem) {
+        return false;
+    }
+    long value = 0;
+    for (std::size_t i = digits; i < dash; ++i) {
+        value = value * 10 + (name[i] - '0');
     }
     pid = value;
     return true;

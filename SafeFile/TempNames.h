@@ -4,6 +4,7 @@
 // only; every file call goes through FileOps.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "FileOps.h"
@@ -16,14 +17,22 @@ inline constexpr int kTempNameAttempts = 100;
 // Saves run on one thread (the window's), so the generator is not locked.
 std::string RandomTempTag();
 
+// The longest file name a folder takes, in bytes (NAME_MAX on POSIX systems;
+// on Windows 255 UTF-16 units, which a UTF-8 name of 255 bytes never
+// exceeds).
+inline constexpr std::size_t kFileNameLimit = 255;
+
 // The name of a save's temporary file for target (a bare file name):
 // "<target>.save-<pid>-<tag>". The pattern is ours alone, and the process id
 // in it lets a later save tell a leftover of a dead process from the
-// temporary file of a save still running.
+// temporary file of a save still running. For a target name too long to
+// take the suffix within kFileNameLimit, the name part is cut short (never
+// inside a UTF-8 character), so any name that fits can be saved.
 std::string TempFileName(const std::string& target, long pid, const std::string& tag);
 
 // Whether name is a temporary file of ours for target (TempFileName's
-// pattern with a six-letter tag); fills pid.
+// pattern with a six-letter tag, and target cut short just as TempFileName
+// cuts it); fills pid.
 bool IsTempFileName(const std::string& name, const std::string& target, long& pid);
 
 // Counts a save as running in this process for as long as it lives, so the

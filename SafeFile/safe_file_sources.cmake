@@ -20,6 +20,8 @@ if(WIN32)
   list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WidePath.cpp)
 else()
   set(SAFE_FILE_SYSTEM Posix)
+  # The ACL and extended attributes a save copies (Windows's replace keeps them).
+  list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeptAttributesPosix.cpp)
 endif()
 foreach(part CommandLine ConsoleText FileAccess FileOps GuardedOpen PathNames)
   list(APPEND SAFE_FILE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${part}${SAFE_FILE_SYSTEM}.cpp)

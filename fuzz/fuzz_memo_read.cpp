@@ -56,6 +56,9 @@ public:
         names.clear();
         return {};
     }
+    std::error_code CreateUnnamedTemp(const OpenFolder&, TempFile&) override {
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
     std::error_code CreateTemp(const OpenFolder&, const std::string&, TempFile& temp) override {
         saved.clear();
         temp.handle = 3;
@@ -63,6 +66,7 @@ public:
     }
     std::error_code SetPermissions(FileHandle, unsigned) override { return {}; }
     std::error_code SetOwner(FileHandle, std::uint64_t, std::uint64_t) override { return {}; }
+    std::error_code CopyAttributes(FileHandle, FileHandle, bool) override { return {}; }
     std::error_code Write(FileHandle, const ByteRange* ranges, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i) {
             saved.append(ranges[i].data, ranges[i].size);
@@ -92,6 +96,9 @@ public:
         return std::make_error_code(std::errc::function_not_supported);
     }
     std::error_code Truncate(FileHandle) override {
+        return std::make_error_code(std::errc::function_not_supported);
+    }
+    std::error_code OpenToLook(const OpenFolder&, const std::string&, FileHandle&) override {
         return std::make_error_code(std::errc::function_not_supported);
     }
     std::error_code InspectOpen(FileHandle, FileFacts&) override {

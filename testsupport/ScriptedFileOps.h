@@ -17,8 +17,9 @@ class ScriptedFileOps final : public ForwardingFileOps {
 public:
     // Called with the step's name before it runs; a non-empty code fails it.
     std::function<std::error_code(const std::string& step)> before;
-    std::vector<std::string> steps;  // every step made, in order
-    TempFile created;                // the temporary file as the create step left it
+    std::vector<std::string> steps;      // every step made, in order
+    TempFile created;                    // the temporary file as the create step left it
+    FileHandle oldFile = kNoFileHandle;  // the old file while the save holds it open
 
     std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
                                std::string& target) override {
@@ -44,6 +45,25 @@ public:
     std::error_code ListFolder(const OpenFolder& folder, std::vector<std::string>& names) override {
         return Run("list folder", [&] { return ForwardingFileOps::ListFolder(folder, names); });
     }
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+        return Run("open old file", [&] {
+            const std::error_code error = ForwardingFileOps::OpenToLook(folder, name, handle);
+            oldFile = error ? kNoFileHandle : handle;
+            return error;
+        });
+    }
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
+        return Run("create unnamed", [&] {
+            const std::error_code error = ForwardingFileOps::CreateUnnamedTemp(folder, temp);
+            created = temp;
+            return error;
+        });
+    }
+    std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) override {
+        return Run("copy attributes",
+                   [&] { return ForwardingFileOps::CopyAttributes(from, to, groupKept); });
+    }
     std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
                                TempFile& temp) override {
         return Run("create", [&] {
@@ -67,8 +87,12 @@ public:
         return Run("name", [&] { return ForwardingFileOps::NameTemp(folder, target, temp); });
     }
     std::error_code Close(FileHandle handle) override {
-        // A failed close has closed the handle all the same.
-        const std::error_code failure = Run("close", [] { return std::error_code{}; });
+        // A failed close has closed the handle all the same. The old file
+        // is only looked at, so its close decides nothing.
+        const bool old = handle == oldFile;
+        const std::error_code failure =
+            Run(old ? "close old file" : "close", [] { return std::error_code{}; });
+        if (old) oldFile = kNoFileHandle;
         const std::error_code error = ForwardingFileOps::Close(handle);
         return failure ? failure : error;
     }

@@ -7,9 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace memofiletest;
 
@@ -229,6 +238,36 @@ TEST_F(MemoFileTest, AFolderIsNotAMemoFile) {
     EXPECT_FALSE(diagnosis);
     EXPECT_FALSE(diagnosis.missing());
 }
+
+#ifndef _WIN32
+// A FIFO under the memo file's name (someone made one, or a script's
+// process substitution) is refused at once: the reader never waits for a
+// writer. Should it wait, the test opens the FIFO's other end itself once
+// its deadline has passed, so the reader returns and the test fails
+// instead of hanging.
+TEST_F(MemoFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    FileStatus diagnosis;
+    int filled = -1;
+    std::thread reader([&] {
+        filled = ReadMemoFile(table, path.c_str(), diagnosis);
+        done.set_value();
+    });
+    const bool returned = finished.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    reader.join();
+    ASSERT_TRUE(returned) << "the reader waited on the FIFO for a writer";
+    EXPECT_EQ(filled, 0);
+    EXPECT_FALSE(diagnosis);
+    EXPECT_FALSE(diagnosis.missing());
+    EXPECT_EQ(diagnosis.message.rfind(path, 0), 0u) << diagnosis.message;
+}
+#endif
 
 struct DamageCase {
     const char* name;

@@ -51,10 +51,12 @@ protected:
 const std::map<std::string, Ends> kStepFailure = {
     {"read link", Ends::Failed},      {"open folder", Ends::Failed},
     {"inspect", Ends::Failed},        {"open child folder", Ends::Failed},
-    {"inspect folder", Ends::Failed}, {"list folder", Ends::Saved},
+    {"inspect folder", Ends::Failed}, {"open old file", Ends::Failed},
+    {"list folder", Ends::Saved},     {"create unnamed", Ends::Failed},
     {"create", Ends::Failed},         {"set permissions", Ends::Failed},
-    {"write", Ends::Failed},          {"sync", Ends::Failed},
-    {"name", Ends::Failed},           {"close", Ends::Failed},
+    {"write", Ends::Failed},          {"copy attributes", Ends::Failed},
+    {"sync", Ends::Failed},           {"name", Ends::Failed},
+    {"close", Ends::Failed},          {"close old file", Ends::Saved},
     {"replace", Ends::Failed},        {"sync folder", Ends::Unconfirmed},
 };
 

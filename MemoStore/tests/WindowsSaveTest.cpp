@@ -100,4 +100,27 @@ TEST_F(WindowsSaveTest, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
 }
 
+// A database another program holds open without sharing it (an editor, a
+// virus scanner) cannot be replaced: the save says so, keeps the old file,
+// and leaves nothing beside it (ReplaceFileW, asked blindly, leaves an empty
+// backup file of its own under Wine, one per attempt).
+TEST_F(WindowsSaveTest, ATargetHeldOpenIsReportedAndNothingIsLeftBeside) {
+    ASSERT_TRUE(WriteMemoFile("Ostrel.dat", count_, table_));
+    const std::string before = Slurp(folder_ / "Ostrel.dat");
+    HANDLE held = CreateFileW((folder_ / "Ostrel.dat").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AppendMemo("second", ComputeMemoId("second"), count_, table_);
+    FileStatus status;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        status = WriteMemoFile("Ostrel.dat", count_, table_);
+        EXPECT_FALSE(status);
+    }
+    CloseHandle(held);
+    EXPECT_NE(status.message.find("the old file is unchanged"), std::string::npos)
+        << status.message;
+    EXPECT_EQ(Slurp(folder_ / "Ostrel.dat"), before);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Ostrel.dat"});
+}
+
 }  // namespace

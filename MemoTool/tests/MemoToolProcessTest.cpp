@@ -689,6 +689,42 @@ TEST_F(MemoToolProcess, CreateComputesIdentifiersUnlessToldToKeepThem) {
     EXPECT_TRUE(ReadFile(root_ / "out.dat") == expected.Saved(root_ / "expected.dat"));
 }
 
+// A file marked read-only (no write bit; the read-only attribute on Windows)
+// is refused by both commands that save, on every system, as Defshift
+// refuses a read-only header: the file keeps its bytes and its mark.
+TEST_F(MemoToolProcess, AReadOnlyDatabaseIsRefusedAndKept) {
+    WriteFile(root_ / "listing.txt", "1\t0\t3\tabc\n");
+    WriteFile(root_ / "source.dat", RandomSource(1000, 3));
+    const fs::path out = root_ / "out.dat";
+    const std::string old = "the old database";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"create", {"create", (root_ / "listing.txt").string(), out.string()}},
+        {"generate",
+         {"generate", "-n", "2", "-s", "3", "--source", (root_ / "source.dat").string(), "--out",
+          out.string(), "--memo-log", (root_ / "memo.txt").string(), "--id-log",
+          (root_ / "ids.txt").string()}},
+    };
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fs::exists(out)) fs::permissions(out, fs::perms::owner_all);
+        WriteFile(out, old);
+        fs::permissions(out, readOnly);
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(fs::status(out).permissions() & fs::perms::owner_write, fs::perms::none);
+        fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(run.status, kExitTrouble) << run.err;
+        EXPECT_NE(run.err.find("memotool: " + out.string() + ": the file is read-only"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFile(out), old);
+    }
+}
+
 TEST_F(MemoToolProcess, CreateRefusesABadListingAndWritesNothing) {
     const std::string old = kExample;
     struct Case {
