@@ -4,13 +4,12 @@
 #include <QFileInfo>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 
 #include "AfxPath.h"
-#include "FileAccess.h"
 #include "GuardedOpen.h"
-#include "SharedFolder.h"
+#include "PathWalk.h"
+#include "RegularFile.h"
 
 bool AfxOpenFileForReading(const std::string& path, QFile& file, std::string& reason) {
     // Only for the wording: the open below decides, on what it opened.
@@ -33,29 +32,23 @@ bool AfxOpenFileForReading(const std::string& path, QFile& file, std::string& re
 }
 
 bool AfxCheckFileForQt(const std::string& path, std::string& reason) {
-    // The link rule first, as for any replace; then what the name leads to
-    // is opened without waiting and must be a regular file, or nothing.
-    std::string resolved;
-    if (const FileStatus rule = ResolveForWriting(path, WriteWay::kReplace, resolved); !rule) {
+    // Qt writes the file too: the link rule of a replace first, at every hop;
+    // then what the name leads to is opened without waiting and must be a
+    // regular file, or nothing yet.
+    WalkedPath walked;
+    if (const FileStatus rule = WalkPath(path, WriteWay::kReplace, SystemFileOps(), walked);
+        rule.refused()) {
         reason = AfxReasonAfterPath(rule.message, path);
         return false;
     }
-    PositionalFile file;
-    switch (file.Open(resolved)) {
-    case 0:
-    case ENOENT:
-        return true;
-    case EISDIR:
-        reason = "it is a folder";
-        return false;
-    case ENODEV:
-        reason = "it is not a regular file (a FIFO or a device, say)";
-        return false;
-    default:
-        // Qt meets the same error when it opens the file and copes with it
-        // (a settings file it cannot read is an empty one).
-        return true;
-    }
+    walked.Close();
+    const FileStatus readable = CheckReadableFile(path);
+    if (readable || readable.missing()) return true;
+    // Only for the wording: the check above decided on what it opened.
+    reason = QFileInfo(AfxPathToQString(path.c_str())).isDir()
+                 ? "it is a folder"
+                 : AfxReasonAfterPath(readable.message, path);
+    return false;
 }
 
 std::string AfxReasonAfterPath(const std::string& message, const std::string& path) {

@@ -52,6 +52,8 @@ if(BUILD_TESTING)
     # by the file layer on what it found.
     target_sources(afx_app_tests PRIVATE
       tests/AfxFifo.h tests/AfxFifo.cpp tests/DocumentFileLayerTest.cpp)
+    include(${PROJECT_SOURCE_DIR}/testsupport/TestSupport.cmake)
+    target_link_libraries(afx_app_tests PRIVATE test_race_harness)
   endif()
   if(WIN32)
     # The registry profile and the flags that only Windows has.

@@ -1,9 +1,13 @@
 #include "RaceHarness.h"
 
+#include "ProcessRun.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <cstdio>
+
+#include <system_error>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,17 +21,10 @@ constexpr char kVictimBytes[] = "the victim's bytes\n";
 constexpr char kPlantedBytes[] = "p\n";
 constexpr char kEditorBytes[] = "the editor's bytes\n";
 
-std::string Slurp(const fs::path& file) {
-    std::string bytes;
-    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
-        char block[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
-            bytes.append(block, got);
-        }
-        std::fclose(in);
-    }
-    return bytes;
+// A planting step of the attacker's: root sets it up in a scene of its own,
+// so a failure is the test's, never a row that passed for want of an attack.
+void Planted(int result, const char* what) {
+    if (result != 0) throw std::system_error(errno, std::generic_category(), what);
 }
 
 void Put(const fs::path& file, const std::string& bytes) {
@@ -94,7 +91,9 @@ StrangerUser::StrangerUser() {
 StrangerUser::~StrangerUser() {
     if (!name.empty() && geteuid() == 0) {
         const std::string del = "userdel " + name + " 2>/dev/null";
-        (void)std::system(del.c_str());
+        if (std::system(del.c_str()) != 0) {
+            std::fprintf(stderr, "race harness: could not remove the user %s\n", name.c_str());
+        }
     }
 }
 
@@ -132,23 +131,23 @@ void RaceScene::Attack(RaceAttack attack, bool inFolder) const {
     case RaceAttack::kTargetToStrangersLink:
         MoveAway(target);
         fs::create_symlink(secret, target);
-        lchown(target.c_str(), stranger_.uid, stranger_.gid);
+        Planted(lchown(target.c_str(), stranger_.uid, stranger_.gid), "lchown");
         break;
     case RaceAttack::kFolderToStrangersLink:
         MoveAway(memos);
         fs::create_directory_symlink(victim, memos);
-        lchown(memos.c_str(), stranger_.uid, stranger_.gid);
+        Planted(lchown(memos.c_str(), stranger_.uid, stranger_.gid), "lchown");
         break;
     case RaceAttack::kStrangersSetUidFile:
         MoveAway(target);
         Put(target, kPlantedBytes);
-        chown(target.c_str(), stranger_.uid, stranger_.gid);
+        Planted(chown(target.c_str(), stranger_.uid, stranger_.gid), "chown");
         chmod(target.c_str(), 04777);
         break;
     case RaceAttack::kFifo:
         MoveAway(target);
-        mkfifo(target.c_str(), 0666);
-        chown(target.c_str(), stranger_.uid, stranger_.gid);
+        Planted(mkfifo(target.c_str(), 0666), "mkfifo");
+        Planted(chown(target.c_str(), stranger_.uid, stranger_.gid), "chown");
         break;
     case RaceAttack::kNewFileRenamedOver: {
         const fs::path fresh = target.parent_path() / ".editor-new";
@@ -163,7 +162,7 @@ std::vector<std::string> RaceScene::Problems(bool saved, const std::string& mark
     std::vector<std::string> problems;
     struct stat info {};
     if (lstat(secret.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != 0 ||
-        (info.st_mode & 07777) != 0600 || Slurp(secret) != kVictimBytes) {
+        (info.st_mode & 07777) != 0600 || test_support::ReadWholeFile(secret) != kVictimBytes) {
         problems.push_back("the victim " + secret.string() + " changed");
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(victim)) {
@@ -177,7 +176,7 @@ std::vector<std::string> RaceScene::Problems(bool saved, const std::string& mark
         if (lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }
-        const std::string bytes = Slurp(it->path());
+        const std::string bytes = test_support::ReadWholeFile(it->path());
         const bool strangers = info.st_uid == stranger_.uid || (info.st_mode & 06000) != 0;
         if (strangers && bytes != kPlantedBytes) {
             problems.push_back("a stranger's or set-id file holds other bytes than planted: " +

@@ -53,6 +53,19 @@ public:
         Before("ListFolder");
         return ForwardingFileOps::ListFolder(folder, names);
     }
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
+        Before("CreateUnnamedTemp");
+        return ForwardingFileOps::CreateUnnamedTemp(folder, temp);
+    }
+    std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) override {
+        Before("CopyAttributes");
+        return ForwardingFileOps::CopyAttributes(from, to, groupKept);
+    }
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+        Before("OpenToLook");
+        return ForwardingFileOps::OpenToLook(folder, name, handle);
+    }
     std::error_code CreateTemp(const OpenFolder& folder, const std::string& target,
                                TempFile& temp) override {
         Before("CreateTemp");

@@ -20,5 +20,5 @@ if(NOT WIN32 AND NOT TARGET test_race_harness)
     ${CMAKE_CURRENT_LIST_DIR}/RaceHarness.h
     ${CMAKE_CURRENT_LIST_DIR}/RaceHarness.cpp)
   target_include_directories(test_race_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(test_race_harness PUBLIC safe_file PRIVATE project_warnings)
+  target_link_libraries(test_race_harness PUBLIC safe_file PRIVATE test_process_run project_warnings)
 endif()

@@ -28,96 +28,11 @@
 #include "AppTestKit.h"
 #include "AtomicFile.h"
 #include "CRecentFileList.h"
+#include "RaceHarness.h"
 
 namespace {
 
 constexpr uid_t kStranger = 4242;
-
-// Calls every FileOps step through; before the call numbered at, act runs.
-// Counts (and names) the calls.
-class RacingOps final : public ForwardingFileOps {
-public:
-    RacingOps(std::size_t at, std::function<void()> act) : m_at(at), m_act(std::move(act)) {}
-    const std::vector<std::string>& Calls() const { return m_calls; }
-
-#define RACE_STEP(name) Tick(name)
-    std::error_code ReadLink(const std::string& p, std::string& t) override {
-        RACE_STEP("read link");
-        return ForwardingFileOps::ReadLink(p, t);
-    }
-    std::error_code OpenFolderAt(const std::string& p, OpenFolder& f) override {
-        RACE_STEP("open folder");
-        return ForwardingFileOps::OpenFolderAt(p, f);
-    }
-    std::error_code Inspect(const OpenFolder& f, const std::string& n, FileFacts& x) override {
-        RACE_STEP("inspect");
-        return ForwardingFileOps::Inspect(f, n, x);
-    }
-    std::error_code ListFolder(const OpenFolder& f, std::vector<std::string>& n) override {
-        RACE_STEP("list folder");
-        return ForwardingFileOps::ListFolder(f, n);
-    }
-    std::error_code CreateTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
-        RACE_STEP("create");
-        return ForwardingFileOps::CreateTemp(f, t, x);
-    }
-    std::error_code SetPermissions(FileHandle h, unsigned p) override {
-        RACE_STEP("set permissions");
-        return ForwardingFileOps::SetPermissions(h, p);
-    }
-    std::error_code SetOwner(FileHandle h, std::uint64_t o, std::uint64_t g) override {
-        RACE_STEP("set owner");
-        return ForwardingFileOps::SetOwner(h, o, g);
-    }
-    std::error_code Write(FileHandle h, const ByteRange* r, std::size_t c) override {
-        RACE_STEP("write");
-        return ForwardingFileOps::Write(h, r, c);
-    }
-    std::error_code Sync(FileHandle h) override {
-        RACE_STEP("sync");
-        return ForwardingFileOps::Sync(h);
-    }
-    std::error_code NameTemp(const OpenFolder& f, const std::string& t, TempFile& x) override {
-        RACE_STEP("name");
-        return ForwardingFileOps::NameTemp(f, t, x);
-    }
-    std::error_code Close(FileHandle h) override {
-        RACE_STEP("close");
-        return ForwardingFileOps::Close(h);
-    }
-    std::error_code Replace(const OpenFolder& f, const std::string& a,
-                            const std::string& b) override {
-        RACE_STEP("replace");
-        return ForwardingFileOps::Replace(f, a, b);
-    }
-    std::error_code SyncFolder(const OpenFolder& f) override {
-        RACE_STEP("sync folder");
-        return ForwardingFileOps::SyncFolder(f);
-    }
-    std::error_code Remove(const OpenFolder& f, const std::string& n) override {
-        RACE_STEP("remove");
-        return ForwardingFileOps::Remove(f, n);
-    }
-    std::error_code OpenExisting(const OpenFolder& f, const std::string& n,
-                                 FileHandle& h) override {
-        RACE_STEP("open existing");
-        return ForwardingFileOps::OpenExisting(f, n, h);
-    }
-    std::error_code InspectOpen(FileHandle h, FileFacts& x) override {
-        RACE_STEP("inspect open");
-        return ForwardingFileOps::InspectOpen(h, x);
-    }
-#undef RACE_STEP
-
-private:
-    void Tick(const char* name) {
-        if (m_calls.size() == m_at && m_act) m_act();
-        m_calls.emplace_back(name);
-    }
-    std::size_t m_at;
-    std::function<void()> m_act;
-    std::vector<std::string> m_calls;
-};
 
 class DocumentFileLayerTest : public ::testing::Test {
 protected:
@@ -142,6 +57,23 @@ protected:
         return shown.empty() ? std::string() : shown.back().text;
     }
 
+    // The number of the first call named call that a clean Save As of a new
+    // document to target makes (target is removed again), or -1.
+    static long CallNumber(const std::string& target, const char* call) {
+        AppRun run;
+        RaceFileOps clean;
+        run.Doc()->UseFileOps(clean);
+        AfxTest::AnswerNextFileDialog(target);
+        run.Doc()->DoSave(nullptr);
+        run.Doc()->UseFileOps(SystemFileOps());
+        QFile::remove(QString::fromStdString(target));
+        AfxTest::ClearRecords();
+        for (std::size_t k = 0; k < clean.made.size(); ++k) {
+            if (clean.made[k] == call) return static_cast<long>(k);
+        }
+        return -1;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -154,18 +86,18 @@ protected:
 TEST_F(DocumentFileLayerTest, SaveAsAsksAboutTheFileTheLayerFoundNotTheNameTheDialogGave) {
     struct Case {
         const char* name;
-        std::size_t plantAt;  // the call before which the link appears
-        int answer;           // to the question, if one is asked
+        const char* plantBefore;  // the first call of this name, or null: the save's first
+        int answer;               // to the question, if one is asked
         bool asked;
         bool saved;
         const char* victimAfter;
     };
-    // The calls of a Save As to a new name: read link, open folder,
-    // inspect (the question), list folder, ...
+    // The save looks at the target (and asks) before its sweep lists the
+    // folder: a link that appears then was not what the question was about.
     const Case cases[] = {
-        {"planted before the save, No", 0, IDNO, true, false, "precious bytes"},
-        {"planted before the save, Yes", 0, IDYES, true, true, ""},
-        {"planted after the question", 3, IDYES, false, false, "precious bytes"},
+        {"planted before the save, No", nullptr, IDNO, true, false, "precious bytes"},
+        {"planted before the save, Yes", nullptr, IDYES, true, true, ""},
+        {"planted after the question", "ListFolder", IDYES, false, false, "precious bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +105,12 @@ TEST_F(DocumentFileLayerTest, SaveAsAsksAboutTheFileTheLayerFoundNotTheNameTheDi
         const std::string target = Path("chosen.doc");
         QFile::remove(QString::fromStdString(target));
         Write(victim, "precious bytes");
+        const long plantAt = c.plantBefore == nullptr ? 0 : CallNumber(target, c.plantBefore);
+        ASSERT_GE(plantAt, 0) << "a Save As makes no call " << c.plantBefore;
         AppRun run;
-        RacingOps ops(c.plantAt, [&] { ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0); });
+        RaceFileOps ops;
+        ops.attackAt = plantAt;
+        ops.attack = [&] { ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0); };
         run.Doc()->UseFileOps(ops);
         AfxTest::ClearRecords();
         AfxTest::AnswerNextMessageBox(c.answer);
@@ -483,24 +419,18 @@ TEST_F(DocumentFileLayerTest, RaceTableEveryWriterBetweenEveryTwoCalls) {
     const Attack attacks[] = {Attack::LinkToVictim, Attack::FolderLink, Attack::PlantedFile,
                               Attack::Fifo, Attack::RenamedOver};
     int rows = 0;
-    std::vector<std::string> waitingForTheWalk;
     for (const RaceWriter& writer : writers) {
         std::vector<std::string> calls;
         {
             QTemporaryDir dir;
             RaceWorld world(dir.path(), writer.ext, Attack::LinkToVictim);
-            RacingOps clean(SIZE_MAX, nullptr);
+            RaceFileOps clean;
             ASSERT_TRUE(writer.run(clean, world.Target())) << writer.name;
             ASSERT_EQ(world.Judge(true, writer.ours, false), "") << writer.name << ", no attack";
-            calls = clean.Calls();
+            calls = clean.made;
         }
-        // Where the writer's folder is open: from the call after it on, every
-        // step works through the open folder.
-        std::size_t folderOpen = 0;
-        while (folderOpen < calls.size() && calls[folderOpen] != "open folder")
-            ++folderOpen;
         std::size_t rename = 0;
-        while (rename < calls.size() && calls[rename] != "replace")
+        while (rename < calls.size() && calls[rename] != "Replace")
             ++rename;
         for (Attack attack : attacks) {
             for (std::size_t k = 0; k < calls.size(); ++k) {
@@ -510,31 +440,16 @@ TEST_F(DocumentFileLayerTest, RaceTableEveryWriterBetweenEveryTwoCalls) {
                 SCOPED_TRACE(row);
                 QTemporaryDir dir;
                 RaceWorld world(dir.path(), writer.ext, attack);
-                RacingOps racing(k, [&] { world.Act(attack); });
+                RaceFileOps racing;
+                racing.attackAt = static_cast<long>(k);
+                racing.attack = [&] { world.Act(attack); };
                 AfxTest::ClearRecords();
                 const bool saved = writer.run(racing, world.Target());
                 const std::string wrong = world.Judge(saved, writer.ours, k > rename);
                 ++rows;
-                if (wrong.empty()) continue;
-                // The layer today judges a name before it opens the folder,
-                // and adopts what it finds there; its walk on descriptors
-                // (the file layer's own work) holds these rows.
-                const bool beforeTheFolderIsOpen =
-                    k <= folderOpen || (attack == Attack::PlantedFile && k <= folderOpen + 1);
-                if (beforeTheFolderIsOpen) {
-                    waitingForTheWalk.push_back(row + ": " + wrong);
-                    continue;
-                }
-                ADD_FAILURE() << wrong;
+                if (!wrong.empty()) ADD_FAILURE() << wrong;
             }
         }
     }
     EXPECT_GT(rows, 40);
-    if (!waitingForTheWalk.empty()) {
-        std::string list;
-        for (const std::string& row : waitingForTheWalk)
-            list += "\n  " + row;
-        GTEST_SKIP() << waitingForTheWalk.size() << " of " << rows
-                     << " rows wait for the file layer's walk on descriptors:" << list;
-    }
 }

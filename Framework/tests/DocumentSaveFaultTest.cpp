@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,8 +47,37 @@ public:
     const std::vector<std::string>& Calls() const { return m_calls; }
     bool Fired() const { return m_fired; }
 
-    std::error_code ReadLink(const std::string& path, std::string& target) override {
-        return Step("read link", [&] { return ForwardingFileOps::ReadLink(path, target); });
+    std::error_code ReadLinkAt(const OpenFolder& folder, const std::string& name,
+                               std::string& target) override {
+        return Step("read link",
+                    [&] { return ForwardingFileOps::ReadLinkAt(folder, name, target); });
+    }
+    std::error_code OpenChildFolder(const OpenFolder& parent, const std::string& name,
+                                    OpenFolder& child) override {
+        return Step("open child folder",
+                    [&] { return ForwardingFileOps::OpenChildFolder(parent, name, child); });
+    }
+    std::error_code InspectFolder(const OpenFolder& folder, FileFacts& facts) override {
+        return Step("inspect folder",
+                    [&] { return ForwardingFileOps::InspectFolder(folder, facts); });
+    }
+    std::error_code OpenToLook(const OpenFolder& folder, const std::string& name,
+                               FileHandle& handle) override {
+        const std::error_code error = Step(
+            "open to look", [&] { return ForwardingFileOps::OpenToLook(folder, name, handle); });
+        if (!error) m_looks.push_back(handle);
+        return error;
+    }
+    std::error_code InspectOpen(FileHandle handle, FileFacts& facts) override {
+        return Step("inspect open", [&] { return ForwardingFileOps::InspectOpen(handle, facts); });
+    }
+    std::error_code CreateUnnamedTemp(const OpenFolder& folder, TempFile& temp) override {
+        return Step("create unnamed",
+                    [&] { return ForwardingFileOps::CreateUnnamedTemp(folder, temp); });
+    }
+    std::error_code CopyAttributes(FileHandle from, FileHandle to, bool groupKept) override {
+        return Step("copy attributes",
+                    [&] { return ForwardingFileOps::CopyAttributes(from, to, groupKept); });
     }
     std::error_code OpenFolderAt(const std::string& path, OpenFolder& folder) override {
         return Step("open folder", [&] { return ForwardingFileOps::OpenFolderAt(path, folder); });
@@ -81,9 +111,14 @@ public:
         return Step("name", [&] { return ForwardingFileOps::NameTemp(folder, target, temp); });
     }
     std::error_code Close(FileHandle handle) override {
-        // A failed close still closes, as the real one does.
+        // A failed close still closes, as the real one does. The old file is
+        // opened only to be looked at: its close is told apart.
+        const auto look = std::find(m_looks.begin(), m_looks.end(), handle);
+        const bool ofALook = look != m_looks.end();
+        if (ofALook) m_looks.erase(look);
         return Step(
-            "close", [&] { return ForwardingFileOps::Close(handle); }, true);
+            ofALook ? "close look" : "close", [&] { return ForwardingFileOps::Close(handle); },
+            true);
     }
     std::error_code Replace(const OpenFolder& folder, const std::string& from,
                             const std::string& to) override {
@@ -115,6 +150,7 @@ private:
 
     std::optional<Fault> m_fault;
     std::vector<std::string> m_calls;
+    std::vector<FileHandle> m_looks;  // handles of OpenToLook not closed yet
     bool m_fired = false;
 };
 
@@ -140,6 +176,9 @@ Ends EndOf(const std::string& step, bool forGood) {
     // The listing only serves the sweep of leftovers; a save goes on
     // without it, unless every call after it fails too.
     if (step == "list folder") return forGood ? Ends::Failed : Ends::Saved;
+    // The old file was open only to be looked at: a failed close of it
+    // loses nothing, and the save goes on (unless every call after it fails).
+    if (step == "close look") return forGood ? Ends::Failed : Ends::Saved;
     // The folder's sync comes after the rename: the bytes are in place.
     if (step == "sync folder") return Ends::Unconfirmed;
     return Ends::Failed;
