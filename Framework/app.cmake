@@ -2,25 +2,25 @@
 # line, profile and recent files, documents and templates, the main frame
 # with its menus and accelerators, file dialogs, printing and print preview.
 target_sources(afx PRIVATE
-  AfxFileDialog.h AfxFileDialog.cpp
-  AfxFileLayer.h AfxFileLayer.cpp
-  AfxKeys.h AfxKeys.cpp
-  AfxPath.h AfxPath.cpp
-  AfxPdfOutput.h AfxPdfOutput.cpp
-  AfxPreviewPane.h AfxPreviewPane.cpp
-  AfxPrinting.h AfxPrinting.cpp
-  AfxProfile.h AfxProfile.cpp
-  AfxSignals.h AfxSignals.cpp
-  CArchive.h CArchive.cpp
-  CCommandLineInfo.h CCommandLineInfo.cpp
-  CDocTemplate.h CDocTemplate.cpp
-  CDocument.h CDocument.cpp
-  CFrameWnd.h CFrameWnd.cpp
-  CPrintInfo.h CPrintInfo.cpp
-  CRecentFileList.h CRecentFileList.cpp
-  CSingleDocTemplate.h CSingleDocTemplate.cpp
-  CViewPrint.cpp
-  CWinApp.h CWinApp.cpp)
+  app/AfxFileDialog.h app/AfxFileDialog.cpp
+  app/AfxFileLayer.h app/AfxFileLayer.cpp
+  app/AfxKeys.h app/AfxKeys.cpp
+  app/AfxPath.h app/AfxPath.cpp
+  app/AfxPdfOutput.h app/AfxPdfOutput.cpp
+  app/AfxPreviewPane.h app/AfxPreviewPane.cpp
+  app/AfxPrinting.h app/AfxPrinting.cpp
+  app/AfxProfile.h app/AfxProfile.cpp
+  app/AfxSignals.h app/AfxSignals.cpp
+  app/CArchive.h app/CArchive.cpp
+  app/CCommandLineInfo.h app/CCommandLineInfo.cpp
+  app/CDocTemplate.h app/CDocTemplate.cpp
+  app/CDocument.h app/CDocument.cpp
+  app/CFrameWnd.h app/CFrameWnd.cpp
+  app/CPrintInfo.h app/CPrintInfo.cpp
+  app/CRecentFileList.h app/CRecentFileList.cpp
+  app/CSingleDocTemplate.h app/CSingleDocTemplate.cpp
+  app/CViewPrint.cpp
+  app/CWinApp.h app/CWinApp.cpp)
 
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)

@@ -1,23 +1,23 @@
 # The window core of the framework layer: windows, views, dialogs, controls,
 # data exchange, the code page and the modal hooks.
 target_sources(afx PRIVATE
-  AfxModal.cpp
-  AfxUiText.h AfxUiText.cpp
-  AfxWidgetText.h AfxWidgetText.cpp
-  AfxPlainTextEdit.h AfxPlainTextEdit.cpp
-  AfxCp1252QString.h AfxCp1252QString.cpp
-  CWnd.cpp
-  CView.h CView.cpp
-  CScrollView.h CScrollView.cpp
-  CFormView.h CFormView.cpp
-  CDialog.h CDialog.cpp
-  CDataExchange.h CDataExchange.cpp
-  CEdit.h CEdit.cpp
-  AfxListModel.h AfxListModel.cpp
-  AfxListBox.h AfxListBox.cpp
-  AfxListLineDelegate.h AfxListLineDelegate.cpp
-  CListBox.h CListBox.cpp
-  DialogBuilder.h DialogBuilder.cpp)
+  core/AfxModal.cpp
+  core/AfxUiText.h core/AfxUiText.cpp
+  core/AfxWidgetText.h core/AfxWidgetText.cpp
+  core/AfxPlainTextEdit.h core/AfxPlainTextEdit.cpp
+  core/AfxCp1252QString.h core/AfxCp1252QString.cpp
+  core/CWnd.cpp
+  core/CView.h core/CView.cpp
+  core/CScrollView.h core/CScrollView.cpp
+  core/CFormView.h core/CFormView.cpp
+  core/CDialog.h core/CDialog.cpp
+  core/CDataExchange.h core/CDataExchange.cpp
+  core/CEdit.h core/CEdit.cpp
+  core/AfxListModel.h core/AfxListModel.cpp
+  core/AfxListBox.h core/AfxListBox.cpp
+  core/AfxListLineDelegate.h core/AfxListLineDelegate.cpp
+  core/CListBox.h core/CListBox.cpp
+  core/DialogBuilder.h core/DialogBuilder.cpp)
 
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
