@@ -160,8 +160,9 @@ std::string AclBytes(const std::vector<AclEntry>& entries) {
 // The permissions of the entry with tag in ACL bytes; -1 when there is none.
 int AclPermissions(const std::string& acl, std::uint16_t tag) {
     for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
-        const unsigned got =
-            static_cast<unsigned char>(acl[at]) | (static_cast<unsigned char>(acl[at + 1]) << 8);
+        const unsigned low = static_cast<unsigned char>(acl[at]);
+        const unsigned high = static_cast<unsigned char>(acl[at + 1]);
+        const unsigned got = low | (high << 8);
         if (got == tag) {
             return static_cast<unsigned char>(acl[at + 2]) |
                    (static_cast<unsigned char>(acl[at + 3]) << 8);
