@@ -5,6 +5,8 @@ include(${PROJECT_SOURCE_DIR}/SafeFile/safe_file_sources.cmake)
 add_fuzz_target(fuzz_memo_read
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_memo_read.cpp
   ${PROJECT_SOURCE_DIR}/MemoStore/MemoStore.cpp
+  ${PROJECT_SOURCE_DIR}/MemoStore/MemoWalker.cpp
+  ${PROJECT_SOURCE_DIR}/MemoStore/MemoBytesReader.cpp
   ${PROJECT_SOURCE_DIR}/MemoStore/DrivePath.cpp
   ${SAFE_FILE_SOURCES}
   INCLUDES ${PROJECT_SOURCE_DIR}/MemoStore ${SAFE_FILE_DIR})
